@@ -1,0 +1,47 @@
+#include <cfloat>
+#include <cmath>
+
+#include "prompt/prompt.h"
+#include "prompt/stages.h"
+#include "runtime/format.h"
+#include "runtime/fpenv.h"
+#include "runtime/scan.h"
+
+namespace {
+
+constexpr std::size_t NDEC_TRIAL = 80;              // the trial text, terminator included
+constexpr std::size_t NDEC_FORM = 40;               // the trial format, terminator included
+constexpr double FLT_ROUND_LIMIT = 0x1.ffffffp127;  // doubles from here on round to float inf
+
+}  // namespace
+
+int ndec(const void* value, const char* fmt) {
+    std::int8_t code = cf(fmt);
+    const char* letter = realletter(fmt);
+    if (!letter) return 0;
+    double v = code == CF_FLOAT ? rt_widen(*static_cast<const float*>(value))
+                                : *static_cast<const double*>(value);
+    if (rt_isnan(v) || rt_isinf(v)) return NDEC_MAX;  // no text reads back as these
+
+    char form[NDEC_FORM] = {'%', '.', '0'};
+    std::size_t tail = 3;
+    if (code == CF_DOUBLE) form[tail++] = 'l';
+    form[tail++] = *letter;
+    form[tail] = 0;
+
+    char trial[NDEC_TRIAL];
+    for (int n = 0; n <= 9; ++n) {
+        form[2] = static_cast<char>('0' + n);
+        rt_snprintf(trial, sizeof trial, form, rt_real(v));
+        double back;
+        const char* end;
+        if (rt_strtoreal(trial, &back, &end) != 1) continue;
+        if (code == CF_FLOAT) {
+            // Compared as singles; a text beyond the float range reads back as no single.
+            if (!std::isless(std::fabs(back), FLT_ROUND_LIMIT)) continue;
+            back = static_cast<double>(static_cast<float>(back));
+        }
+        if (std::isless(std::fabs(v - back), NDEC_EPS)) return n;
+    }
+    return NDEC_MAX;
+}

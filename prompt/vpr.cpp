@@ -1,0 +1,83 @@
+#include <cstring>
+
+#include "prompt/prompt.h"
+#include "prompt/stages.h"
+#include "runtime/console.h"
+#include "runtime/format.h"
+#include "runtime/fpenv.h"
+
+namespace {
+
+// Copies at most size - 1 bytes of s to the end of the text in buf.
+void append(char* buf, std::size_t size, const char* s) {
+    std::size_t n = std::strlen(buf);
+    if (n + 1 < size) rt_snprintf(buf + n, size - n, "%s", rt_text(s));
+}
+
+// The value handed to the formatter, read as the classified kind and no further.
+rt_val fetch(std::int8_t code, const void* value) {
+    switch (code) {
+        case CF_CHAR:
+            return rt_int(*static_cast<const signed char*>(value));
+        case CF_STRING:
+            return rt_text(static_cast<const char*>(value));
+        case CF_SHORT:
+        case CF_INT:
+            return rt_int(*static_cast<const std::int16_t*>(value));
+        case CF_USHORT:
+        case CF_UINT:
+            return rt_uint(*static_cast<const std::uint16_t*>(value));
+        case CF_LONG:
+            return rt_int(*static_cast<const std::int32_t*>(value));
+        case CF_ULONG:
+            return rt_uint(*static_cast<const std::uint32_t*>(value));
+        case CF_FLOAT:
+            return rt_real(rt_widen(*static_cast<const float*>(value)));
+        default:
+            return rt_real(*static_cast<const double*>(value));
+    }
+}
+
+}  // namespace
+
+void vpr(const char* label, const void* value, const char* fmt) {
+    char text[VPR_TEXT];
+    char form[VPR_FORM];
+
+    std::int8_t code = cf(fmt);
+    if (code < 0) {
+        rt_puts("vpr ERROR");
+        return;
+    }
+
+    // The first format: the format code itself when it holds a '%', else '%' and it.
+    bool own = std::strchr(fmt, '%') != nullptr;
+    form[0] = '%';
+    form[1] = 0;
+    if (own) form[0] = 0;
+    append(form, sizeof form, fmt);
+
+    rt_val v = fetch(code, value);
+    bool real = code == CF_FLOAT || code == CF_DOUBLE;
+    bool finite = real && !rt_isnan(v.d) && !rt_isinf(v.d);
+    if (real && !own) {
+        // The built real format: "%.", the fewest decimals, l for a double, the
+        // conversion letter and all that follows it. Other values get no decimals.
+        const char* letter = realletter(fmt);
+        int dec = finite ? ndec(value, fmt) : 0;
+        rt_snprintf(form, sizeof form, code == CF_DOUBLE ? "%%.%dl" : "%%.%d", rt_int(dec));
+        std::size_t n = std::strlen(form);
+        form[n] = *letter;
+        form[n + 1] = 0;
+        append(form, sizeof form, letter + 1);
+    }
+    rt_snprintf(text, sizeof text, form, v);
+
+    bool eng = finite && std::strpbrk(text, "eE") != nullptr;
+    if (eng) vpr_eng(code, value, fmt, text, sizeof text, form, sizeof form);
+    if (code > CF_USHORT) vpr_group(text, sizeof text, eng);
+
+    if (*label) rt_printf("%s = ", rt_text(label));
+    bool newline = std::strchr(fmt, '\n') && !std::strchr(text, '\n');
+    rt_printf(newline ? "%s\n" : "%s", rt_text(text));
+}

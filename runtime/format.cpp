@@ -1,0 +1,220 @@
+// The formatter core: parses the format, renders the one value and writes through a
+// sink, which is either a caller's bounded buffer or the console.
+#include "runtime/format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "runtime/console.h"
+#include "runtime/numtext.h"
+
+namespace {
+
+constexpr std::uint64_t FMT_MAXFIELD = 0x7FFFFFFF;  // widths and precisions saturate here
+constexpr std::size_t CON_CHUNK = 256;
+
+struct sink {
+    char* buf;
+    std::size_t cap;  // bytes the buffer takes (a caller's buffer: size - 1)
+    std::size_t len;
+    bool console;  // a full chunk goes to the console instead of being cut
+};
+
+void emit(sink* k, const char* s, std::size_t n) {
+    while (n > 0) {
+        if (k->len == k->cap) {
+            if (!k->console) return;
+            rt_out(k->buf, k->len);
+            k->len = 0;
+        }
+        std::size_t t = std::min(n, k->cap - k->len);
+        std::memcpy(k->buf + k->len, s, t);
+        k->len += t;
+        s += t;
+        n -= t;
+    }
+}
+
+void fill(sink* k, char c, std::uint64_t n) {
+    char run[64];
+    std::memset(run, c, sizeof run);
+    while (n > 0 && (k->console || k->len < k->cap)) {
+        std::size_t t = static_cast<std::size_t>(std::min<std::uint64_t>(n, sizeof run));
+        emit(k, run, t);
+        n -= t;
+    }
+}
+
+struct spec {
+    bool minus, plus, blank, zero, alt, hasprec;
+    char length;  // 0, 'h', 'l' or 'L': the last one given
+    char conv;
+    std::uint64_t width, prec;
+};
+
+const char* field(const char* p, std::uint64_t* v) {
+    *v = 0;
+    while (*p >= '0' && *p <= '9')
+        *v = std::min(*v * 10 + static_cast<unsigned>(*p++ - '0'), FMT_MAXFIELD);
+    return p;
+}
+
+// Parses a conversion behind its '%'; returns the end of it, or nullptr when no valid
+// conversion follows.
+const char* parse(const char* p, spec* s) {
+    *s = spec{};
+    for (;; ++p) {
+        if (*p == '-')
+            s->minus = true;
+        else if (*p == '+')
+            s->plus = true;
+        else if (*p == ' ')
+            s->blank = true;
+        else if (*p == '0')
+            s->zero = true;
+        else if (*p == '#')
+            s->alt = true;
+        else
+            break;
+    }
+    p = field(p, &s->width);
+    if (*p == '.') {
+        s->hasprec = true;
+        p = field(p + 1, &s->prec);
+    }
+    while (*p == 'h' || *p == 'l' || *p == 'L')
+        s->length = *p++;
+    if (*p == 0 || !std::strchr("diucsfFeEgG", *p)) return nullptr;
+    s->conv = *p;
+    return p + 1;
+}
+
+bool takes(char conv, const rt_val& v) {
+    switch (conv) {
+        case 's':
+            return v.kind == RT_VTEXT && v.s != nullptr;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'c':
+            return v.kind == RT_VINT || v.kind == RT_VUINT;
+        default:
+            return v.kind == RT_VREAL || v.kind == RT_VINT || v.kind == RT_VUINT;
+    }
+}
+
+// Writes a laid-out number with its sign inside the field width.
+void put_num(sink* k, const spec& s, const rt_num& num, bool zero_pad) {
+    std::uint64_t total = num.sign ? 1 : 0;
+    for (int i = 0; i < num.count; ++i)
+        total += num.piece[i].n + num.piece[i].zeros;
+    std::uint64_t pad = s.width > total ? s.width - total : 0;
+    if (!s.minus && !zero_pad) fill(k, ' ', pad);
+    if (num.sign) emit(k, &num.sign, 1);
+    if (!s.minus && zero_pad) fill(k, '0', pad);
+    for (int i = 0; i < num.count; ++i) {
+        emit(k, num.piece[i].s, num.piece[i].n);
+        fill(k, '0', num.piece[i].zeros);
+    }
+    if (s.minus) fill(k, ' ', pad);
+}
+
+void put_text(sink* k, const spec& s, const char* t, std::size_t n) {
+    std::uint64_t pad = s.width > n ? s.width - n : 0;
+    if (!s.minus) fill(k, ' ', pad);
+    emit(k, t, n);
+    if (s.minus) fill(k, ' ', pad);
+}
+
+void put_int(sink* k, const spec& s, const rt_val& v) {
+    std::uint64_t raw = v.u;  // both integer kinds share the bits
+    bool wide = s.length == 'l' || s.length == 'L';
+    rt_num num;
+    num.count = 0;
+    num.finite = true;
+    num.sign = 0;
+    std::uint64_t mag;
+    if (s.conv == 'u') {
+        mag = wide ? static_cast<std::uint32_t>(raw) : static_cast<std::uint16_t>(raw);
+    } else {
+        std::int64_t x = wide ? static_cast<std::int32_t>(raw) : static_cast<std::int16_t>(raw);
+        mag = x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
+        num.sign = x < 0 ? '-' : s.plus ? '+' : s.blank ? ' ' : 0;
+    }
+    std::size_t nd = 0;
+    if (!(s.hasprec && s.prec == 0 && mag == 0))
+        nd = static_cast<std::size_t>(std::to_chars(num.buf, num.buf + sizeof num.buf, mag).ptr -
+                                      num.buf);
+    std::uint64_t lead = s.hasprec && s.prec > nd ? s.prec - nd : 0;
+    num.piece[num.count++] = rt_piece{num.buf, 0, lead};
+    num.piece[num.count++] = rt_piece{num.buf, nd, 0};
+    put_num(k, s, num, s.zero && !s.hasprec);
+}
+
+void put_real(sink* k, const spec& s, const rt_val& v) {
+    double x = v.kind == RT_VREAL  ? v.d
+               : v.kind == RT_VINT ? static_cast<double>(v.i)
+                                   : static_cast<double>(v.u);
+    rt_num num;
+    rt_realtext(&num, x, rt_realspec{s.conv, s.alt, s.hasprec ? s.prec : 6});
+    if (!num.sign) num.sign = s.plus ? '+' : s.blank ? ' ' : 0;
+    put_num(k, s, num, s.zero && num.finite);
+}
+
+void format(sink* k, const char* fmt, rt_val v) {
+    const char* p = fmt;
+    while (*p) {
+        const char* pct = std::strchr(p, '%');
+        if (!pct) {
+            emit(k, p, std::strlen(p));
+            return;
+        }
+        emit(k, p, static_cast<std::size_t>(pct - p));
+        if (pct[1] == '%') {
+            emit(k, "%", 1);
+            p = pct + 2;
+            continue;
+        }
+        spec s;
+        const char* end = parse(pct + 1, &s);
+        if (!end) {  // not a conversion: the '%' stands as text
+            emit(k, "%", 1);
+            p = pct + 1;
+            continue;
+        }
+        if (!takes(s.conv, v)) {  // no value for it, or one of another kind
+            emit(k, pct, static_cast<std::size_t>(end - pct));
+        } else if (s.conv == 's') {
+            std::size_t n =
+                s.hasprec ? strnlen(v.s, static_cast<std::size_t>(s.prec)) : std::strlen(v.s);
+            put_text(k, s, v.s, n);
+        } else if (s.conv == 'c') {
+            char c = static_cast<char>(v.u);
+            put_text(k, s, &c, 1);
+        } else if (s.conv == 'd' || s.conv == 'i' || s.conv == 'u') {
+            put_int(k, s, v);
+        } else {
+            put_real(k, s, v);
+        }
+        if (takes(s.conv, v)) v.kind = RT_VNONE;  // the one value is used
+        p = end;
+    }
+}
+
+}  // namespace
+
+std::size_t rt_snprintf(char* buf, std::size_t size, const char* fmt, rt_val v) {
+    if (size == 0) return 0;
+    sink k{buf, size - 1, 0, false};
+    format(&k, fmt, v);
+    buf[k.len] = 0;
+    return k.len;
+}
+
+void rt_printf(const char* fmt, rt_val v) {
+    char chunk[CON_CHUNK];
+    sink k{chunk, sizeof chunk, 0, true};
+    format(&k, fmt, v);
+    rt_out(chunk, k.len);
+}

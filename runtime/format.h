@@ -1,0 +1,71 @@
+// Formatted output of at most one value, into a bounded buffer or to standard output.
+//
+// A format is literal text, "%%", and conversions "%[flags][width][.precision][hlL]conv"
+// with flags - + blank 0 #, conv one of d i u c s f F e E g G. The first valid
+// conversion takes the value; a second one, a conversion whose value is missing or of
+// the wrong kind, and a '%' with no valid conversion behind it are written as they
+// stand. The engine never reads a value it was not given.
+//
+// Integer kinds are this system's: d and i print an int of 16 bits, or a long of 32
+// bits with l or L; u an unsigned int of 16 bits, or of 32 bits with l or L; h keeps
+// 16 bits. The value is reduced to that width first, keeping its low bits. c prints the
+// low 8 bits of an integer. Reals print from a double whatever the length letter; an
+// integer value under a real conversion is widened to double.
+//
+// Reals: the value is first reduced to 16 significant digits, rounded to nearest with
+// ties to even; the digits asked for come from that form, the last one rounded half away
+// from zero on the next digit of the form, and digits beyond the 16th are 0. A negative
+// value that rounds to zero keeps its minus sign, negative zero gets none. The exponent
+// of e and E has a sign and at least two digits. An infinity prints "1.#INF" and a
+// not-a-number "1.#QNAN", with a minus sign when the sign bit is set, padded with
+// zeros to the precision when that asks for more decimals than the text has (never cut,
+// and under g only with #); a field width pads them with blanks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum rt_vkind : std::uint8_t { RT_VNONE, RT_VINT, RT_VUINT, RT_VREAL, RT_VTEXT };
+
+// One value for the engine, tagged with its kind.
+struct rt_val {
+    rt_vkind kind = RT_VNONE;
+    union {
+        std::int64_t i;
+        std::uint64_t u;
+        double d;
+        const char* s;
+    };
+};
+
+inline rt_val rt_int(std::int64_t v) {
+    rt_val r;
+    r.kind = RT_VINT;
+    r.i = v;
+    return r;
+}
+inline rt_val rt_uint(std::uint64_t v) {
+    rt_val r;
+    r.kind = RT_VUINT;
+    r.u = v;
+    return r;
+}
+inline rt_val rt_real(double v) {
+    rt_val r;
+    r.kind = RT_VREAL;
+    r.d = v;
+    return r;
+}
+inline rt_val rt_text(const char* v) {
+    rt_val r;
+    r.kind = RT_VTEXT;
+    r.s = v;
+    return r;
+}
+
+// Renders fmt with v into buf of size bytes (size >= 1), always terminated; a text
+// that does not fit is cut to size - 1 bytes. Returns the length stored.
+std::size_t rt_snprintf(char* buf, std::size_t size, const char* fmt, rt_val v = {});
+
+// Renders fmt with v to standard output through the console.
+void rt_printf(const char* fmt, rt_val v = {});

@@ -1,0 +1,115 @@
+// Everything that knows about the x87 and SSE units and about SIGFPE.
+#include "runtime/fpenv.h"
+
+#include <fenv.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+
+#include "runtime/console.h"
+
+static_assert(sizeof(fenv_t) <= sizeof(rt_fpsave::env), "fenv_t must fit the save area");
+
+namespace {
+
+constexpr int FP_TRAPS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// The kernel names the first of invalid, divide by zero and overflow that the
+// faulting instruction raised, which is the order the report wants.
+void on_fpe(int, siginfo_t* info, void*) {
+    int kind = RT_FP_INVALID;
+    switch (info->si_code) {
+        case FPE_FLTDIV:
+        case FPE_INTDIV:
+            kind = RT_FP_ZERODIVIDE;
+            break;
+        case FPE_FLTOVF:
+            kind = RT_FP_OVERFLOW;
+            break;
+        default:
+            break;
+    }
+    rt_fpstop(kind);
+}
+
+// Copies s into buf at n; no library call, so it is safe in a signal handler.
+std::size_t append(char* buf, std::size_t n, const char* s) {
+    while (*s)
+        buf[n++] = *s++;
+    return n;
+}
+
+}  // namespace
+
+void rt_fpinit() {
+    struct sigaction sa = {};
+    sa.sa_sigaction = on_fpe;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGFPE, &sa, nullptr);
+
+    // x87 precision control to the 64-bit significand, rounding to nearest.
+    unsigned short cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    cw = static_cast<unsigned short>((cw & ~0x0F00u) | 0x0300u);
+    asm volatile("fldcw %0" : : "m"(cw));
+    fesetround(FE_TONEAREST);
+    // Sticky flags left set would trap at the next harmless x87 instruction.
+    feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FP_TRAPS);
+}
+
+void rt_fpstop(int kind) {
+    const char* what = kind == RT_FP_ZERODIVIDE ? "divide by 0\r\n"
+                       : kind == RT_FP_OVERFLOW ? "overflow\r\n"
+                                                : "invalid\r\n";
+    char msg[96];
+    std::size_t n = append(msg, 0, "\r\nrun-time error M610");
+    msg[n++] = static_cast<char>('0' + kind);
+    n = append(msg, n, ": MATH\r\n- floating-point error: ");
+    n = append(msg, n, what);
+    rt_err(msg, n);
+    rt_conflush();
+    _exit(128 + kind);
+}
+
+void rt_fphold(rt_fpsave* save) {
+    feholdexcept(reinterpret_cast<fenv_t*>(save->env));
+}
+
+void rt_fpresume(const rt_fpsave* save) {
+    fesetenv(reinterpret_cast<const fenv_t*>(save->env));
+}
+
+double rt_todouble(long double x) {
+    // An x87 store that overflows stores nothing and signals only at the next
+    // waiting x87 instruction; the fwait makes it signal here.
+    volatile double d = static_cast<double>(x);
+    asm volatile("fwait" : : : "memory");
+    return d;
+}
+
+float rt_tofloat(double x) {
+    return static_cast<float>(x);
+}
+
+std::int64_t rt_toint64(double x) {
+    if (!(std::isgreaterequal(x, -0x1p63) && std::isless(x, 0x1p63))) rt_fpstop(RT_FP_INVALID);
+    return static_cast<std::int64_t>(x);
+}
+
+bool rt_isnan(double x) {
+    return (std::bit_cast<std::uint64_t>(x) & ~(1ull << 63)) > 0x7FF0000000000000ull;
+}
+
+bool rt_isinf(double x) {
+    return (std::bit_cast<std::uint64_t>(x) & ~(1ull << 63)) == 0x7FF0000000000000ull;
+}
+
+double rt_widen(float x) {
+    std::uint32_t b = std::bit_cast<std::uint32_t>(x);
+    if ((b & 0x7FFFFFFFu) > 0x7F800000u) b |= 0x00400000u;  // quiet a signalling NaN
+    return static_cast<double>(std::bit_cast<float>(b));
+}

@@ -1,0 +1,40 @@
+// Floating-point environment of the runtime: round to nearest, invalid operation,
+// division by zero and overflow trapped, underflow and inexact silent. A trapped
+// exception ends the program with the floating-point stop.
+#pragma once
+
+#include <cstdint>
+
+// Kinds of the floating-point stop; the exit status is 128 plus the kind.
+enum : int {
+    RT_FP_INVALID = 1,
+    RT_FP_ZERODIVIDE = 3,
+    RT_FP_OVERFLOW = 4,
+};
+
+// Sets the environment and installs the stop on SIGFPE. Runs before main.
+void rt_fpinit();
+
+// The floating-point stop: one report on standard error, buffered standard output
+// written out, exit status 128 + kind. Safe to call from a signal handler.
+[[noreturn]] void rt_fpstop(int kind);
+
+// Saved environment of rt_fphold, restored by rt_fpresume. Between the two all
+// traps are masked, and flags raised meanwhile are discarded by the resume: used
+// around library calls that raise flags inside them on purpose.
+struct rt_fpsave {
+    alignas(8) unsigned char env[32];
+};
+void rt_fphold(rt_fpsave* save);
+void rt_fpresume(const rt_fpsave* save);
+
+// Conversions whose exceptions must arrive where they happen.
+double rt_todouble(long double x);  // an overflow stops here, not at a later x87 op
+float rt_tofloat(double x);         // a finite value beyond the float range overflows
+std::int64_t rt_toint64(double x);  // truncates; NaN or a whole part outside int64: invalid
+
+// Classification from the bits alone: never raises a flag, not even for a signalling NaN.
+bool rt_isnan(double x);
+bool rt_isinf(double x);
+// A float widened to double; a signalling NaN becomes quiet instead of trapping.
+double rt_widen(float x);
