@@ -1,0 +1,129 @@
+#include "tests/child.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "runtime/console.h"
+
+namespace {
+
+int temp_with(const std::string& text) {
+    FILE* f = tmpfile();
+    fwrite(text.data(), 1, text.size(), f);
+    fflush(f);
+    int fd = dup(fileno(f));
+    fclose(f);
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+std::string read_all(int fd) {
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    return s;
+}
+
+child_result run(const std::function<void()>& start, const std::string& input, bool merge) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) abort();
+    int in = temp_with(input);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in, 0);
+        dup2(out[1], 1);
+        dup2(merge ? out[1] : err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        start();
+        _exit(127);
+    }
+    close(in);
+    close(out[1]);
+    close(err[1]);
+    child_result r;
+    // Read both pipes together, so that a child filling one never blocks.
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buf[4096];
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+}  // namespace
+
+child_result run_child(const std::function<void()>& body, const std::string& input, bool merge) {
+    return run(
+        [&body] {
+            rt_coninit();
+            body();
+            exit(0);
+        },
+        input, merge);
+}
+
+child_result run_program(const char* path, const std::string& input) {
+    return run(
+        [path] {
+            execl(path, path, static_cast<char*>(nullptr));
+            _exit(126);
+        },
+        input, false);
+}
+
+console_capture::console_capture(const std::string& input) {
+    rt_conflush();
+    for (int i = 0; i < 3; ++i) {
+        saved_[i] = dup(i);
+        fd_[i] = temp_with(i == 0 ? input : "");
+        dup2(fd_[i], i);
+    }
+    rt_coninit();
+}
+
+console_capture::~console_capture() {
+    rt_conflush();
+    for (int i = 0; i < 3; ++i) {
+        dup2(saved_[i], i);
+        close(saved_[i]);
+        close(fd_[i]);
+    }
+    rt_coninit();
+}
+
+// The whole file behind fd, leaving its offset where it was.
+static std::string contents(int fd) {
+    off_t end = lseek(fd, 0, SEEK_CUR);
+    lseek(fd, 0, SEEK_SET);
+    std::string s = read_all(fd);
+    lseek(fd, end, SEEK_SET);
+    return s;
+}
+
+std::string console_capture::out() {
+    rt_conflush();
+    return contents(fd_[1]);
+}
+
+std::string console_capture::err() { return contents(fd_[2]); }

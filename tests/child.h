@@ -1,0 +1,36 @@
+// Test helpers: run code or a program as a child process with given standard input,
+// and capture the console of the test process itself.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct child_result {
+    std::string out;  // standard output
+    std::string err;  // standard error
+    int status;       // exit status, or 128 + signal number when killed
+};
+
+// Runs body in a forked child with stdin holding input and stdout and stderr on pipes
+// (or both on one pipe when merge is set, to show their order); the child ends with
+// exit(0) after body, as a program returning from main does.
+child_result run_child(const std::function<void()>& body, const std::string& input = "",
+                       bool merge = false);
+
+// Runs the program at path with no arguments, in the same way.
+child_result run_program(const char* path, const std::string& input);
+
+// Redirects the runtime's console to files for the life of the object: standard input
+// reads input; out() and err() return what was written to standard output and standard
+// error so far.
+class console_capture {
+   public:
+    explicit console_capture(const std::string& input = "");
+    ~console_capture();
+    std::string out();
+    std::string err();
+
+   private:
+    int saved_[3];
+    int fd_[3];
+};

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "runtime/format.h"
+#include "runtime/fpenv.h"
+#include "tests/child.h"
+
+namespace {
+
+volatile long double ext_zero = 0.0L;
+volatile long double ext_huge = 1e4000L;
+volatile double dbl_zero = 0.0;
+volatile double dbl_one = 1.0;
+volatile double dbl_big = 1e39;
+volatile double dbl_inf = HUGE_VAL;
+
+struct stop_case {
+    const char* name;
+    void (*op)();
+    const char* text;
+    int status;
+};
+
+void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
+
+std::string report(const char* number, const char* text) {
+    return std::string("\r\nrun-time error M61") + number + ": MATH\r\n- floating-point error: " +
+           text;
+}
+
+const stop_case STOP_CASES[] = {
+    {"x87_zero_by_zero", [] { rt_todouble(ext_zero / ext_zero); }, "01", 129},
+    {"x87_divide", [] { rt_todouble(1.0L / ext_zero); }, "03", 131},
+    {"x87_store_overflow", [] { rt_todouble(ext_huge); }, "04", 132},
+    {"sse_zero_by_zero", [] { dbl_one = dbl_zero / dbl_zero; }, "01", 129},
+    {"sse_divide", [] { dbl_one = dbl_one / dbl_zero; }, "03", 131},
+    {"sse_overflow", [] { dbl_one = dbl_big * 1e300 * 1e300; }, "04", 132},
+    {"float_store_overflow", [] { rt_tofloat(dbl_big); }, "04", 132},
+    {"sse_inf_minus_inf", [] { dbl_one = dbl_inf - dbl_inf; }, "01", 129},
+    {"int_of_infinity", [] { rt_toint64(HUGE_VAL); }, "01", 129},
+    {"int_of_2_to_63", [] { rt_toint64(0x1p63); }, "01", 129},
+    {"int_of_nan", [] { rt_toint64(std::nan("")); }, "01", 129},
+};
+
+class fp_stop : public testing::TestWithParam<stop_case> {};
+
+TEST_P(fp_stop, reports_writes_out_and_exits) {
+    const stop_case& c = GetParam();
+    child_result r = run_child([&c] {
+        rt_printf("before\n");
+        c.op();
+        rt_printf("after\n");
+    });
+    const char* text = c.status == 129 ? "invalid\r\n" : c.status == 131 ? "divide by 0\r\n"
+                                                                          : "overflow\r\n";
+    EXPECT_EQ(report(c.text, text), r.err);
+    EXPECT_EQ("before\r\n", r.out);
+    EXPECT_EQ(c.status, r.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, fp_stop, testing::ValuesIn(STOP_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(fp_environment, quiet_results_pass) {
+    child_result r = run_child([] {
+        volatile double tiny = 1e-300;
+        volatile double u = tiny * tiny;  // underflow passes
+        volatile double i = dbl_one / 3;  // inexact passes
+        volatile double inf = HUGE_VAL;
+        volatile double q = inf / dbl_zero;  // infinity by zero is an infinity
+        rt_printf("%g", rt_real(u + i + q));
+        rt_printf(" %.0f", rt_real(rt_toint64(-0x1p63) + 0.0));
+    });
+    EXPECT_EQ("1.#INF -9223372036854776000", r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(0, r.status);
+}
+
+TEST(fp_environment, hold_masks_and_resume_discards_flags) {
+    child_result r = run_child([] {
+        rt_fpsave save;
+        rt_fphold(&save);
+        volatile double z = dbl_zero / dbl_zero;  // masked: a NaN, no stop
+        rt_fpresume(&save);
+        volatile double after = dbl_one + 1;  // no stale flag traps here
+        rt_printf("%g %g", rt_real(z));
+        (void)after;
+        rt_printf(" %g", rt_real(dbl_one / dbl_zero));  // trapped again
+    });
+    EXPECT_EQ("-1.#QNAN %g", r.out);  // the default NaN has its sign bit set
+    EXPECT_EQ(131, r.status);
+}
+
+}  // namespace
