@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "prompt/prompt.h"
+#include "tests/child.h"
+
+namespace {
+
+struct held {
+    alignas(8) unsigned char bytes[48];
+};
+
+struct vin_case {
+    const char* name;
+    const char* fmt;
+    double def;
+    const char* unit;
+    std::string answer;  // standard input
+    const char* prompt;  // what vin writes after the label
+    held stored;
+    std::size_t size;  // bytes of the kind
+};
+
+template <typename T>
+held hold(T v) {
+    held h;
+    std::memset(h.bytes, 0xAA, sizeof h.bytes);
+    std::memcpy(h.bytes, &v, sizeof v);
+    return h;
+}
+
+void PrintTo(const vin_case& c, std::ostream* os) { *os << c.name; }
+
+const vin_case VIN_CASES[] = {
+    {"empty", "lf", 0.75, "in", "\n", " [0.75 in] ? ", hold(0.75), 8},
+    {"end_of_input", "lf", 0.75, "in", "", " [0.75 in] ? ", hold(0.75), 8},
+    {"number_and_word", "lf", 0.75, "in", "2.5 inches\n", " [0.75 in] ? ", hold(2.5), 8},
+    {"not_a_number", "lf", 0.75, "in", "abc\n", " [0.75 in] ? ", hold(0.75), 8},
+    {"blanks_only", "lf", 0.75, "in", "   \r\n", " [0.75 in] ? ", hold(0.75), 8},
+    {"crlf", "lf", 0.75, "in", "3\r\n", " [0.75 in] ? ", hold(3.0), 8},
+    {"no_unit", "lf", 0.75, "", "\n", " [0.75] ? ", hold(0.75), 8},
+    {"beyond_double", "lf", 0.75, "in", "1e999\n", " [0.75 in] ? ", hold(HUGE_VAL), 8},
+    {"own_format", "%.3lf", 0.75, "in", "1.25\n", " [0.750 in] ? ", hold(1.25), 8},
+    {"format_line_end", "lf\n", 0.75, "in", "\n", " [0.75\r\n in] ? ", hold(0.75), 8},
+    {"engineering_default", "le", 12345.678, "V", "\n", " [12.345678 E3 V] ? ", hold(12345.678), 8},
+    {"long_unit_cut", "lf", 1, "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", "\n",
+     " [1 mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm] ? ", hold(1.0), 8},
+    {"float", "f", 0.1, "s", "\n", " [0.1 s] ? ", hold(0.1f), 4},
+    {"float_answer", "g", 0.1, "", "2.5e1\n", " [0.1] ? ", hold(25.0f), 4},
+    {"int_default", "d", 1234.9, "", "\n", " [1,234] ? ", hold(std::int16_t{1234}), 2},
+    {"int_grouped_answer", "d", 1234.9, "", "1,500\n", " [1,234] ? ", hold(std::int16_t{1}), 2},
+    {"int_low_bits", "d", 40000.7, "", "\n", " [-25,536] ? ", hold(std::int16_t{-25536}), 2},
+    {"int_answer_low_bits", "d", 0, "", "99999\n", " [0] ? ", hold(std::int16_t{-31073}), 2},
+    {"uint_minus_one", "u", -1.0, "", "\n", " [65,535] ? ", hold(std::uint16_t{65535}), 2},
+    {"short", "hd", -5, "", "x\n", " [-5] ? ", hold(std::int16_t{-5}), 2},
+    {"ushort_answer", "hu", 5, "", "40000\n", " [5] ? ", hold(std::uint16_t{40000}), 2},
+    {"long", "ld", -1234567, "", "\n", " [-1,234,567] ? ", hold(std::int32_t{-1234567}), 4},
+    {"long_answer", "ld", 0, "", "-2147483648\n", " [0] ? ", hold(std::int32_t{INT32_MIN}), 4},
+    {"ulong", "lu", 4e9, "", "\n", " [4,000,000,000] ? ", hold(std::uint32_t{4000000000u}), 4},
+    {"ulong_low_bits", "lu", -1, "", "\n", " [4,294,967,295] ? ", hold(std::uint32_t{4294967295u}), 4},
+    {"char", "c", 89, "", "\n", " [Y] ? ", hold('Y'), 1},
+    {"char_blank", "c", 89, "", " x\n", " [Y] ? ", hold(' '), 1},
+    {"long_answer_line", "lf", 0, "", std::string(39, '1') + "999\n", " [0] ? ",
+     hold(111111111111111111111111111111111111111.0), 8},
+};
+
+class vin_kinds : public testing::TestWithParam<vin_case> {};
+
+TEST_P(vin_kinds, prompt_and_stored_value) {
+    const vin_case& c = GetParam();
+    held var;
+    std::memset(var.bytes, 0x55, sizeof var.bytes);
+    console_capture console(c.answer);
+    vin("Q", var.bytes, c.fmt, c.def, c.unit);
+    EXPECT_EQ(std::string("Q") + c.prompt, console.out());
+    EXPECT_EQ(0, std::memcmp(var.bytes, c.stored.bytes, c.size));
+    for (std::size_t i = c.size; i < sizeof var.bytes; ++i)
+        ASSERT_EQ(0x55, var.bytes[i]) << "written beyond the variable at " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(table, vin_kinds, testing::ValuesIn(VIN_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(vin, text_kind_shows_and_replaces_the_text) {
+    char var[40] = "old text";
+    {
+        console_capture console("\n");
+        vin("Name", var, "s", 5, "unused");
+        EXPECT_EQ("Name [old text] ? ", console.out());
+        EXPECT_STREQ("old text", var);
+    }
+    {
+        console_capture console("  new one  \r\n");
+        vin("Name", var, "s", 5, "unused");
+        EXPECT_STREQ("  new one  ", var);
+    }
+    {
+        std::string line(100, 'z');
+        console_capture console(line + "\nnext\n");
+        vin("Name", var, "s", 5, "");
+        EXPECT_EQ(std::string(39, 'z'), var);
+        char rest[40] = "";
+        vin("Again", rest, "s", 5, "");
+        EXPECT_STREQ("next", rest);
+    }
+}
+
+TEST(vin, bad_format_reads_nothing_and_keeps_the_variable) {
+    double var = 7;
+    console_capture console("2\n");
+    vin("Q", &var, "q", 1, "in");
+    EXPECT_EQ("Q [cf ERROR\r\nVIN ERROR\r\n", console.out());
+    EXPECT_EQ(7, var);
+    vin("Q", &var, "lf", 1, "in");  // the answer is still there for the next prompt
+    EXPECT_EQ(2, var);
+}
+
+TEST(vin, after_end_of_input_every_prompt_takes_its_default) {
+    double a = 0, b = 0;
+    console_capture console("5");
+    vin("A", &a, "lf", 1, "");
+    vin("B", &b, "lf", 2, "");
+    EXPECT_EQ(5, a);
+    EXPECT_EQ(2, b);
+    EXPECT_EQ("A [1] ? B [2] ? ", console.out());
+}
+
+struct vin_stop_case {
+    const char* name;
+    const char* fmt;
+    double def;
+    const char* answer;
+    int status;
+};
+
+void PrintTo(const vin_stop_case& c, std::ostream* os) { *os << c.name; }
+
+const vin_stop_case VIN_STOPS[] = {
+    {"float_answer_beyond_range", "f", 1, "1e39\n", 132},
+    {"float_default_beyond_range", "f", 1e39, "\n", 132},
+    {"int_default_beyond_int64", "d", 1e19, "\n", 129},
+    {"long_default_infinite", "ld", HUGE_VAL, "\n", 129},
+};
+
+class vin_stop : public testing::TestWithParam<vin_stop_case> {};
+
+TEST_P(vin_stop, ends_with_the_floating_point_stop) {
+    const vin_stop_case& c = GetParam();
+    child_result r = run_child(
+        [&c] {
+            unsigned char var[8];
+            vin("Q", var, c.fmt, c.def, "");
+        },
+        c.answer);
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(0u, r.out.find("Q ["));  // written out before the stop
+    EXPECT_NE(std::string::npos, r.err.find(c.status == 132 ? "overflow\r\n" : "invalid\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(table, vin_stop, testing::ValuesIn(VIN_STOPS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
