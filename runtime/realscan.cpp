@@ -1,6 +1,6 @@
 // Text to real: the grammar is checked here; the nearest double comes from exact
-// arithmetic when the digits and the power of ten are both exact doubles, else from
-// strtod on the checked text.
+// arithmetic where that is enough, else from strtod on the checked text.
+#include <bit>
 #include <cstdlib>
 
 #include "runtime/fpenv.h"
@@ -15,6 +15,27 @@ constexpr int FAST_POW = 22;                    // 10^22 is the largest exact po
 constexpr double POW10[FAST_POW + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+constexpr int EXT_POW = 27;    // 10^27 is the largest power of ten exact in the extended format
+constexpr int SAFE_EXP = 300;  // texts this far from the ends of the range cannot overflow
+
+// The nearest double of m * 10^e10 for m < 2^64 and |e10| <= EXT_POW, by one rounding
+// in the extended format and one to double; false when the extended result lies on a
+// double's half-way point, where the second rounding could go the wrong way.
+bool extended(std::uint64_t m, int e10, double* out) {
+    long double p = 1;
+    for (int i = 0; i < (e10 < 0 ? -e10 : e10); ++i)
+        p *= 10;  // exact
+    long double r = e10 < 0 ? static_cast<long double>(m) / p : static_cast<long double>(m) * p;
+    struct ext {
+        std::uint64_t significand;
+        std::uint16_t exponent;
+    };
+    std::uint64_t low = std::bit_cast<ext>(r).significand & 0x7FF;
+    if (low >= 0x3FF && low <= 0x401) return false;
+    *out = static_cast<double>(r);
+    return true;
+}
 
 bool digit(char c) {
     return c >= '0' && c <= '9';
@@ -74,20 +95,25 @@ int rt_strtoreal(const char* text, double* value, const char** end) {
     }
     *end = p;
 
-    double v;
+    double v = 0.0;
     int e10 = scale + exp;
+    bool exact = nd <= FAST_DIGITS;
     if (m == 0) {
         v = 0.0;
-    } else if (nd <= FAST_DIGITS && m <= FAST_MAX && e10 >= -FAST_POW && e10 <= FAST_POW) {
+    } else if (exact && m <= FAST_MAX && e10 >= -FAST_POW && e10 <= FAST_POW) {
         // Both factors are exact, so the one rounding gives the nearest double.
         v = e10 < 0 ? static_cast<double>(m) / POW10[-e10] : static_cast<double>(m) * POW10[e10];
-    } else {
-        // strtod raises overflow and underflow on purpose for out-of-range text.
-        rt_fpsave save;
-        rt_fphold(&save);
-        v = std::strtod(start, nullptr);
-        rt_fpresume(&save);
-        *value = v;
+    } else if (!(exact && e10 >= -EXT_POW && e10 <= EXT_POW && extended(m, e10, &v))) {
+        int top = e10 + (nd < FAST_DIGITS ? nd : FAST_DIGITS);  // 10^top exceeds the value
+        if (top < SAFE_EXP && e10 > -SAFE_EXP) {
+            *value = std::strtod(start, nullptr);  // in range it raises no trapped flag
+        } else {
+            // strtod raises overflow on purpose for text beyond the range.
+            rt_fpsave save;
+            rt_fphold(&save);
+            *value = std::strtod(start, nullptr);
+            rt_fpresume(&save);
+        }
         return 1;
     }
     *value = neg ? -v : v;

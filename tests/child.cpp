@@ -25,7 +25,8 @@ std::string read_all(int fd) {
     std::string s;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        s.append(buf, static_cast<size_t>(n));
     return s;
 }
 
@@ -126,4 +127,6 @@ std::string console_capture::out() {
     return contents(fd_[1]);
 }
 
-std::string console_capture::err() { return contents(fd_[2]); }
+std::string console_capture::err() {
+    return contents(fd_[2]);
+}

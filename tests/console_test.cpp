@@ -1,10 +1,11 @@
+#include "runtime/console.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "runtime/console.h"
 #include "runtime/format.h"
 #include "tests/child.h"
 
@@ -16,7 +17,9 @@ struct line_case {
     std::vector<std::string> lines;  // the lines read before the reader says end of input
 };
 
-void PrintTo(const line_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const line_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string X39(39, 'x');
 

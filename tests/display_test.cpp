@@ -42,14 +42,38 @@ struct cf_case {
 };
 
 const cf_case CF_CASES[] = {
-    {"c", CF_CHAR},     {"s", CF_STRING},     {"hd", CF_SHORT},       {"hu", CF_USHORT},
-    {"d", CF_INT},      {"i", CF_INT},        {"u", CF_UINT},         {"ld", CF_LONG},
-    {"lu", CF_ULONG},   {"f", CF_FLOAT},      {"e", CF_FLOAT},        {"G", CF_FLOAT},
-    {"lf", CF_DOUBLE},  {"Le", CF_DOUBLE},    {"%10.4lf", CF_DOUBLE}, {"l", CF_STRING},
-    {"L", CF_STRING},   {"lx", CF_STRING},    {"h", -3},              {"hl", -1},
-    {"", -1},           {"q", -1},            {"hf", CF_LONG},        {"hlf", CF_FLOAT},
-    {"hld", CF_INT},    {"lf cm", CF_CHAR},   {"lf sec", CF_CHAR},    {"lf deg", CF_DOUBLE},
-    {"du", CF_UINT},    {"df", CF_FLOAT},     {"ulf", CF_DOUBLE},     {"hlu", CF_UINT},
+    {"c", CF_CHAR},
+    {"s", CF_STRING},
+    {"hd", CF_SHORT},
+    {"hu", CF_USHORT},
+    {"d", CF_INT},
+    {"i", CF_INT},
+    {"u", CF_UINT},
+    {"ld", CF_LONG},
+    {"lu", CF_ULONG},
+    {"f", CF_FLOAT},
+    {"e", CF_FLOAT},
+    {"G", CF_FLOAT},
+    {"lf", CF_DOUBLE},
+    {"Le", CF_DOUBLE},
+    {"%10.4lf", CF_DOUBLE},
+    {"l", CF_STRING},
+    {"L", CF_STRING},
+    {"lx", CF_STRING},
+    {"h", -3},
+    {"hl", -1},
+    {"", -1},
+    {"q", -1},
+    {"hf", CF_LONG},
+    {"hlf", CF_FLOAT},
+    {"hld", CF_INT},
+    {"lf cm", CF_CHAR},
+    {"lf sec", CF_CHAR},
+    {"lf deg", CF_DOUBLE},
+    {"du", CF_UINT},
+    {"df", CF_FLOAT},
+    {"ulf", CF_DOUBLE},
+    {"hlu", CF_UINT},
 };
 
 TEST(cf, classification_table) {
@@ -86,7 +110,8 @@ const ndec_case NDEC_CASES[] = {
 };
 
 TEST(ndec, fewest_decimals_table) {
-    for (const ndec_case& c : NDEC_CASES) EXPECT_EQ(c.want, ndec(c.value.bytes, c.fmt)) << c.fmt;
+    for (const ndec_case& c : NDEC_CASES)
+        EXPECT_EQ(c.want, ndec(c.value.bytes, c.fmt)) << c.fmt;
 }
 
 struct vpr_case {
@@ -247,8 +272,7 @@ const group_case GROUP_CASES[] = {
     {"1000 E3", true, "1,000 E3"},
     {"-1000 E3", true, "-1,000 E3"},
     {"1234567890.123456789", false, "1,234,567,890.123456789"},
-    {"123456789012345678901234567890123456789", false,
-     "123,456,789,012,345,678,901,234,567,890"},
+    {"123456789012345678901234567890123456789", false, "123,456,789,012,345,678,901,234,567,890"},
 };
 
 TEST(group, table) {
@@ -258,7 +282,8 @@ TEST(group, table) {
         std::strcpy(buf, c.before);
         vpr_group(buf, VPR_TEXT, c.eng);
         EXPECT_STREQ(c.after, buf) << '"' << c.before << '"';
-        for (std::size_t i = VPR_TEXT; i < sizeof buf; ++i) EXPECT_EQ('#', buf[i]);
+        for (std::size_t i = VPR_TEXT; i < sizeof buf; ++i)
+            EXPECT_EQ('#', buf[i]);
     }
 }
 

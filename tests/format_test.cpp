@@ -1,11 +1,12 @@
+#include "runtime/format.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <string>
 
-#include "runtime/format.h"
 #include "tests/child.h"
 
 namespace {

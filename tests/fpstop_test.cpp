@@ -23,11 +23,13 @@ struct stop_case {
     int status;
 };
 
-void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const stop_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string report(const char* number, const char* text) {
-    return std::string("\r\nrun-time error M61") + number + ": MATH\r\n- floating-point error: " +
-           text;
+    return std::string("\r\nrun-time error M61") + number +
+           ": MATH\r\n- floating-point error: " + text;
 }
 
 const stop_case STOP_CASES[] = {
@@ -53,8 +55,9 @@ TEST_P(fp_stop, reports_writes_out_and_exits) {
         c.op();
         rt_printf("after\n");
     });
-    const char* text = c.status == 129 ? "invalid\r\n" : c.status == 131 ? "divide by 0\r\n"
-                                                                          : "overflow\r\n";
+    const char* text = c.status == 129   ? "invalid\r\n"
+                       : c.status == 131 ? "divide by 0\r\n"
+                                         : "overflow\r\n";
     EXPECT_EQ(report(c.text, text), r.err);
     EXPECT_EQ("before\r\n", r.out);
     EXPECT_EQ(c.status, r.status);

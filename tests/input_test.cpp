@@ -33,7 +33,9 @@ held hold(T v) {
     return h;
 }
 
-void PrintTo(const vin_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const vin_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const vin_case VIN_CASES[] = {
     {"empty", "lf", 0.75, "in", "\n", " [0.75 in] ? ", hold(0.75), 8},
@@ -61,7 +63,8 @@ const vin_case VIN_CASES[] = {
     {"long", "ld", -1234567, "", "\n", " [-1,234,567] ? ", hold(std::int32_t{-1234567}), 4},
     {"long_answer", "ld", 0, "", "-2147483648\n", " [0] ? ", hold(std::int32_t{INT32_MIN}), 4},
     {"ulong", "lu", 4e9, "", "\n", " [4,000,000,000] ? ", hold(std::uint32_t{4000000000u}), 4},
-    {"ulong_low_bits", "lu", -1, "", "\n", " [4,294,967,295] ? ", hold(std::uint32_t{4294967295u}), 4},
+    {"ulong_low_bits", "lu", -1, "", "\n", " [4,294,967,295] ? ", hold(std::uint32_t{4294967295u}),
+     4},
     {"char", "c", 89, "", "\n", " [Y] ? ", hold('Y'), 1},
     {"char_blank", "c", 89, "", " x\n", " [Y] ? ", hold(' '), 1},
     {"long_answer_line", "lf", 0, "", std::string(39, '1') + "999\n", " [0] ? ",
@@ -137,7 +140,9 @@ struct vin_stop_case {
     int status;
 };
 
-void PrintTo(const vin_stop_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const vin_stop_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const vin_stop_case VIN_STOPS[] = {
     {"float_answer_beyond_range", "f", 1, "1e39\n", 132},

@@ -16,7 +16,9 @@ struct math_case {
     const char* report;
 };
 
-void PrintTo(const math_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const math_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const double INF = HUGE_VAL;
 

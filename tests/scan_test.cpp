@@ -1,13 +1,14 @@
+#include "runtime/scan.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <string>
 
-#include "runtime/scan.h"
 #include "tests/child.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(real_scan, table) {
 // Public decimal-to-double vectors: every text that fits the grammar must give the
 // nearest double, bit for bit.
 TEST(real_scan, nearest_double_for_the_public_vectors) {
-    const char* files[] = {"freetype-2-7.txt",     "google-wuffs.txt",
+    const char* files[] = {"freetype-2-7.txt",      "google-wuffs.txt",
                            "lemire-fast-float.txt", "more-test-cases.txt",
                            "tencent-rapidjson.txt", "exhaustive-float16.txt"};
     std::size_t checked = 0;
@@ -87,7 +88,8 @@ TEST(real_scan, nearest_double_for_the_public_vectors) {
             std::uint64_t want = std::stoull(line.substr(14, 16), nullptr, 16);
             double v;
             const char* end;
-            if (rt_strtoreal(text.c_str(), &v, &end) != 1 || *end != 0) continue;  // not our grammar
+            if (rt_strtoreal(text.c_str(), &v, &end) != 1 || *end != 0)
+                continue;  // not our grammar
             ASSERT_EQ(want, std::bit_cast<std::uint64_t>(v)) << name << ": " << text;
             ++checked;
         }
@@ -107,7 +109,7 @@ const int_case INT_CASES[] = {
     {"%d", "  -17 apples", 1, -17},
     {"%d", "+5", 1, 5},
     {"%d", "1,500", 1, 1},
-    {"%d", "99999", 1, -31073},  // low 16 bits of 99999
+    {"%d", "99999", 1, -31073},    // low 16 bits of 99999
     {"%d", "99999999999", 1, -1},  // saturates at 2^31 - 1, low 16 bits
     {"%hd", "-32768", 1, -32768},
     {"%u", "65535", 1, 65535},
@@ -137,7 +139,8 @@ TEST(int_scan, table) {
         bool is_unsigned = std::strchr(c.fmt, 'u') != nullptr;
         std::size_t size = wide ? 4 : 2;
         for (std::size_t i = r == 1 ? size : 0; i < sizeof out; ++i)
-            EXPECT_EQ(0xAA, out[i]) << "written beyond the kind: " << c.fmt << " \"" << c.text << '"';
+            EXPECT_EQ(0xAA, out[i])
+                << "written beyond the kind: " << c.fmt << " \"" << c.text << '"';
         if (r != 1) continue;
         std::int64_t got;
         if (wide) {

@@ -23,8 +23,8 @@ std::string result(const char* d) {
 }
 
 std::string stop(const char* number, const char* text) {
-    return std::string("\r\nrun-time error M61") + number + ": MATH\r\n- floating-point error: " +
-           text;
+    return std::string("\r\nrun-time error M61") + number +
+           ": MATH\r\n- floating-point error: " + text;
 }
 
 struct run_case {
@@ -35,7 +35,9 @@ struct run_case {
     int status;
 };
 
-void PrintTo(const run_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const run_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const run_case RUN_CASES[] = {
     {"defaults", "\n\n", "0.7306", "", 0},
@@ -59,7 +61,10 @@ const run_case RUN_CASES[] = {
     {"infinity_times_zero", "1e999\n180\n", nullptr, stop("01", "invalid\r\n"), 129},
     {"result_overflows", "1e308\n-90\n", nullptr, stop("04", "overflow\r\n"), 132},
     {"total_loss_of_sine", "1\n1e12\n", "1.0000", "sin: TLOSS error\r\n", 0},
-    {"sub_ends_input", "2\x1a" "60\n", "1.9483", "", 0},
+    {"sub_ends_input",
+     "2\x1a"
+     "60\n",
+     "1.9483", "", 0},
     {"long_answer_dropped", std::string(100, '9') + "\n60\n",
      "333333333333332400000000000000000000000.0000", "", 0},
 };
@@ -105,7 +110,8 @@ TEST(sinebar_terminal, prompts_appear_before_each_answer_is_typed) {
         _exit(126);
     }
     std::string screen;
-    const std::string first = "SINEBARS MADE WITH TWO CYLINDERS\r\n\r\nDiameter of larger cylinder [0.75 in] ? ";
+    const std::string first =
+        "SINEBARS MADE WITH TWO CYLINDERS\r\n\r\nDiameter of larger cylinder [0.75 in] ? ";
     ASSERT_TRUE(read_until(master, &screen, first)) << screen;
     EXPECT_EQ(first, screen);  // the prompt is all there is before the answer
     ASSERT_EQ(2, write(master, "2\r", 2));
