@@ -72,6 +72,7 @@ void rt_fpstop(int kind) {
     n = append(msg, n, what);
     rt_err(msg, n);
     rt_conflush();
+    if (rt_fpstop_hook) rt_fpstop_hook(128 + kind);
     _exit(128 + kind);
 }
 
@@ -84,14 +85,23 @@ void rt_fpresume(const rt_fpsave* save) {
 }
 
 double rt_todouble(long double x) {
-    // An x87 store that overflows stores nothing and signals only at the next
-    // waiting x87 instruction; the fwait makes it signal here.
-    volatile double d = static_cast<double>(x);
+    // A pending x87 exception of the operation that made x arrives here, not at some
+    // later x87 instruction.
     asm volatile("fwait" : : : "memory");
-    return d;
+    // From here on a finite value rounds to infinity: the overflow of the store,
+    // raised here rather than left to the conversion.
+    if (std::isgreaterequal(fabsl(x), 0x1.fffffffffffff8p1023L) && !std::isinf(x))
+        rt_fpstop(RT_FP_OVERFLOW);
+    return static_cast<double>(x);
 }
 
 float rt_tofloat(double x) {
+    if (rt_isnan(x)) {  // a quiet NaN of the same sign; a signalling one would trap
+        std::uint32_t sign = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(x) >> 63);
+        return std::bit_cast<float>(0x7FC00000u | sign << 31);
+    }
+    if (std::isgreaterequal(std::fabs(x), 0x1.ffffffp127) && !rt_isinf(x))
+        rt_fpstop(RT_FP_OVERFLOW);
     return static_cast<float>(x);
 }
 

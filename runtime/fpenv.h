@@ -19,6 +19,11 @@ void rt_fpinit();
 // written out, exit status 128 + kind. Safe to call from a signal handler.
 [[noreturn]] void rt_fpstop(int kind);
 
+// A program may define this to take over the end after the report and the write-out,
+// in place of the exit (a fuzzing harness does, to go on with its next input). It is
+// called in the signal handler and must not return.
+extern "C" void rt_fpstop_hook(int status) __attribute__((weak));
+
 // Saved environment of rt_fphold, restored by rt_fpresume. Between the two all
 // traps are masked, and flags raised meanwhile are discarded by the resume: used
 // around library calls that raise flags inside them on purpose.
@@ -30,7 +35,7 @@ void rt_fpresume(const rt_fpsave* save);
 
 // Conversions whose exceptions must arrive where they happen.
 double rt_todouble(long double x);  // an overflow stops here, not at a later x87 op
-float rt_tofloat(double x);         // a finite value beyond the float range overflows
+float rt_tofloat(double x);  // a finite value beyond the float range overflows; NaN stays NaN
 std::int64_t rt_toint64(double x);  // truncates; NaN or a whole part outside int64: invalid
 
 // Classification from the bits alone: never raises a flag, not even for a signalling NaN.

@@ -1,6 +1,8 @@
 // Sine bar made with two cylinders: the cylinders touch each other and both touch the
 // two planes that meet at the desired angle. For the larger diameter D and the angle
 // theta the smaller diameter is d = D (1 - sin(theta/2)) / (1 + sin(theta/2)).
+#include "app/dialogue.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -19,7 +21,7 @@ constexpr double DEFAULT_ANGLE = 1.5;
 
 }  // namespace
 
-int main() {
+void sinebar_dialogue() {
     rt_puts("SINEBARS MADE WITH TWO CYLINDERS\n");
 
     double diameter;
@@ -37,5 +39,4 @@ int main() {
     double d = rt_todouble(n / q);
 
     rt_printf("\nDIAMETER OF SMALLER CYLINDER = %.4lf in\n\n", rt_real(d));
-    return 0;
 }

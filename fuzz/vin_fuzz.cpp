@@ -1,0 +1,80 @@
+// vin with any format code, a unit of up to 34 characters, any default and any answer
+// bytes. Input: a length byte and the format code, a length byte and the unit, 8 bytes
+// of the default, then standard input. The only floating-point stops allowed are the
+// defined ones: a default outside its kind's range, a float answer beyond the float
+// range.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz/harness.h"
+#include "prompt/prompt.h"
+#include "runtime/console.h"
+#include "runtime/fpenv.h"
+#include "runtime/scan.h"
+
+namespace {
+
+struct call {
+    char fmt[20];
+    char unit[35];
+    double def;
+    alignas(8) char var[48];
+};
+
+constexpr double FLT_ROUND_LIMIT = 0x1.ffffffp127;
+
+// Compares only after the NaN test: a compare of a signalling NaN would trap here.
+bool beyond_float(double x) {
+    return !rt_isnan(x) && !rt_isinf(x) && std::isgreaterequal(std::fabs(x), FLT_ROUND_LIMIT);
+}
+
+// Takes a counted text of at most max bytes from the input.
+bool take(const std::uint8_t*& p, const std::uint8_t* end, char* out, std::size_t max) {
+    if (p == end) return false;
+    std::size_t n = *p++ % (max + 1);
+    if (static_cast<std::size_t>(end - p) < n) return false;
+    std::memcpy(out, p, n);
+    out[n] = 0;
+    p += n;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::uint8_t* p = data;
+    const std::uint8_t* end = data + size;
+    call c{};
+    if (!take(p, end, c.fmt, 19) || !take(p, end, c.unit, 34) || end - p < 8) return 0;
+    std::memcpy(&c.def, p, 8);
+    p += 8;
+    std::strcpy(c.var, "old text");
+
+    // The first answer line as vin will read it, for the float range rule.
+    char line[40];
+    fuzz_run(
+        p, static_cast<std::size_t>(end - p),
+        [](void* l) { rt_getline(static_cast<char*>(l), 40); }, line);
+    double answer = 0;
+    const char* stop_at;
+    bool answer_beyond = rt_strtoreal(line, &answer, &stop_at) == 1 && beyond_float(answer);
+
+    int status = fuzz_run(
+        p, static_cast<std::size_t>(end - p),
+        [](void* q) {
+            call* c = static_cast<call*>(q);
+            vin("Value", c->var, c->fmt, c->def, c->unit);
+        },
+        &c);
+    if (status == 0) return 0;
+
+    std::int8_t code = cf(c.fmt);
+    bool integer = code >= 0 && code != CF_STRING && code < CF_FLOAT;
+    bool int_default_bad =
+        rt_isnan(c.def) || !(std::isgreaterequal(c.def, -0x1p63) && std::isless(c.def, 0x1p63));
+    bool allowed = (status == 129 && integer && int_default_bad) ||
+                   (status == 132 && code == CF_FLOAT && (beyond_float(c.def) || answer_beyond));
+    if (!allowed) std::abort();
+    return 0;
+}
