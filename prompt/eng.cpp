@@ -71,9 +71,11 @@ void vpr_eng(std::int8_t code, const void* value, const char* fmt, char* text,
     // The mantissa part "%.<dec>f" or "%.<dec>lf", then " E%-d" and the rest, cut so
     // that the whole engineering format fits the format buffer.
     char mform[8];
-    std::size_t mlen = rt_snprintf(mform, sizeof mform, single ? "%%.%df" : "%%.%dlf", rt_int(dec));
-    std::size_t room = form_size > mlen ? form_size - mlen : 1;
-    rt_snprintf(form, room, " E%%-d%s", rt_text(rest));
+    std::size_t mlen = realformat(mform, dec, !single, 'f');
+    std::size_t room = form_size - mlen;
+    form[0] = 0;
+    append(form, room, " E%-d");
+    append(form, room, rest);
     std::size_t used = rt_snprintf(text, text_size, mform, rt_real(shown));
     rt_snprintf(text + used, text_size - used, form, rt_int(exponent));
 }

@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t NDEC_TRIAL = 80;              // the trial text, terminator included
 constexpr std::size_t NDEC_FORM = 40;               // the trial format, terminator included
 constexpr double FLT_ROUND_LIMIT = 0x1.ffffffp127;  // doubles from here on round to float inf
+constexpr double NDEC_FAST_LIMIT = 1e60;  // below it every fixed trial text fits NDEC_TRIAL
+constexpr int NDEC_TRIALS = 10;           // the counts 0 to 9
 
 }  // namespace
 
@@ -23,25 +25,35 @@ int ndec(const void* value, const char* fmt) {
                                 : *static_cast<const double*>(value);
     if (rt_isnan(v) || rt_isinf(v)) return NDEC_MAX;  // no text reads back as these
 
-    char form[NDEC_FORM] = {'%', '.', '0'};
-    std::size_t tail = 3;
-    if (code == CF_DOUBLE) form[tail++] = 'l';
-    form[tail++] = *letter;
-    form[tail] = 0;
+    // The read-back of each trial text, computed straight from the digits where the
+    // texts fit the trial buffer; else each trial is rendered and scanned.
+    double back[NDEC_TRIALS];
+    bool fixed = *letter == 'f' || *letter == 'F';
+    if (!fixed || std::isless(std::fabs(v), NDEC_FAST_LIMIT)) {
+        rt_readbacks(v, *letter, NDEC_TRIALS, back);
+    } else {
+        char form[NDEC_FORM] = {'%', '.', '0'};
+        std::size_t tail = 3;
+        if (code == CF_DOUBLE) form[tail++] = 'l';
+        form[tail++] = *letter;
+        form[tail] = 0;
+        char trial[NDEC_TRIAL];
+        for (int n = 0; n < NDEC_TRIALS; ++n) {
+            form[2] = static_cast<char>('0' + n);
+            rt_snprintf(trial, sizeof trial, form, rt_real(v));
+            const char* end;
+            if (rt_strtoreal(trial, &back[n], &end) != 1) back[n] = HUGE_VAL;
+        }
+    }
 
-    char trial[NDEC_TRIAL];
-    for (int n = 0; n <= 9; ++n) {
-        form[2] = static_cast<char>('0' + n);
-        rt_snprintf(trial, sizeof trial, form, rt_real(v));
-        double back;
-        const char* end;
-        if (rt_strtoreal(trial, &back, &end) != 1) continue;
+    for (int n = 0; n < NDEC_TRIALS; ++n) {
+        double b = back[n];
         if (code == CF_FLOAT) {
             // Compared as singles; a text beyond the float range reads back as no single.
-            if (!std::isless(std::fabs(back), FLT_ROUND_LIMIT)) continue;
-            back = static_cast<double>(static_cast<float>(back));
+            if (!std::isless(std::fabs(b), FLT_ROUND_LIMIT)) continue;
+            b = static_cast<double>(static_cast<float>(b));
         }
-        if (std::isless(std::fabs(v - back), NDEC_EPS)) return n;
+        if (std::isless(std::fabs(v - b), NDEC_EPS)) return n;
     }
     return NDEC_MAX;
 }

@@ -14,6 +14,29 @@ inline const char* realletter(const char* s) {
     return std::strpbrk(s, "eEfFgG");
 }
 
+// Writes the real format "%.<dec>", l for a double, and the letter (7 bytes at most with
+// its terminator, dec from 0 to 10); returns its length.
+inline std::size_t realformat(char* out, int dec, bool dbl, char letter) {
+    std::size_t n = 0;
+    out[n++] = '%';
+    out[n++] = '.';
+    if (dec >= 10) out[n++] = static_cast<char>('0' + dec / 10);
+    out[n++] = static_cast<char>('0' + dec % 10);
+    if (dbl) out[n++] = 'l';
+    out[n++] = letter;
+    out[n] = 0;
+    return n;
+}
+
+// Appends s to the text in buf of size bytes, cut to what fits.
+inline void append(char* buf, std::size_t size, const char* s) {
+    std::size_t n = std::strlen(buf);
+    std::size_t t = std::strlen(s);
+    if (n + t + 1 > size) t = size - n - 1;
+    std::memcpy(buf + n, s, t);
+    buf[n + t] = 0;
+}
+
 // Engineering notation of the finite real at value (a float for CF_FLOAT, else a
 // double) into text; form is the format buffer, used as scratch.
 void vpr_eng(std::int8_t code, const void* value, const char* fmt, char* text,

@@ -8,12 +8,6 @@
 
 namespace {
 
-// Copies at most size - 1 bytes of s to the end of the text in buf.
-void append(char* buf, std::size_t size, const char* s) {
-    std::size_t n = std::strlen(buf);
-    if (n + 1 < size) rt_snprintf(buf + n, size - n, "%s", rt_text(s));
-}
-
 // The value handed to the formatter, read as the classified kind and no further.
 rt_val fetch(std::int8_t code, const void* value) {
     switch (code) {
@@ -60,20 +54,24 @@ void vpr(const char* label, const void* value, const char* fmt) {
     rt_val v = fetch(code, value);
     bool real = code == CF_FLOAT || code == CF_DOUBLE;
     bool finite = real && !rt_isnan(v.d) && !rt_isinf(v.d);
-    if (real && !own) {
-        // The built real format: "%.", the fewest decimals, l for a double, the
-        // conversion letter and all that follows it. Other values get no decimals.
-        const char* letter = realletter(fmt);
-        int dec = finite ? ndec(value, fmt) : 0;
-        rt_snprintf(form, sizeof form, code == CF_DOUBLE ? "%%.%dl" : "%%.%d", rt_int(dec));
-        std::size_t n = std::strlen(form);
-        form[n] = *letter;
-        form[n + 1] = 0;
-        append(form, sizeof form, letter + 1);
+    const char* letter = real ? realletter(fmt) : nullptr;
+    bool eng;
+    if (real && !own && finite && (*letter == 'e' || *letter == 'E')) {
+        // Under e and E every finite value renders with its exponent letter, which
+        // the engineering stage replaces whatever the decimals: no first rendering.
+        eng = true;
+    } else {
+        if (real && !own) {
+            // The built real format: "%.", the fewest decimals, l for a double, the
+            // conversion letter and all that follows it. Values that are not finite get
+            // no decimals.
+            int dec = finite ? ndec(value, fmt) : 0;
+            realformat(form, dec, code == CF_DOUBLE, *letter);
+            append(form, sizeof form, letter + 1);
+        }
+        rt_snprintf(text, sizeof text, form, v);
+        eng = finite && std::strpbrk(text, "eE") != nullptr;
     }
-    rt_snprintf(text, sizeof text, form, v);
-
-    bool eng = finite && std::strpbrk(text, "eE") != nullptr;
     if (eng) vpr_eng(code, value, fmt, text, sizeof text, form, sizeof form);
     if (code > CF_USHORT) vpr_group(text, sizeof text, eng);
 

@@ -37,6 +37,7 @@ void emit(sink* k, const char* s, std::size_t n) {
 }
 
 void fill(sink* k, char c, std::uint64_t n) {
+    if (n == 0) return;
     char run[64];
     std::memset(run, c, sizeof run);
     while (n > 0 && (k->console || k->len < k->cap)) {
@@ -85,9 +86,23 @@ const char* parse(const char* p, spec* s) {
     }
     while (*p == 'h' || *p == 'l' || *p == 'L')
         s->length = *p++;
-    if (*p == 0 || !std::strchr("diucsfFeEgG", *p)) return nullptr;
-    s->conv = *p;
-    return p + 1;
+    switch (*p) {
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'c':
+        case 's':
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+            s->conv = *p;
+            return p + 1;
+        default:
+            return nullptr;
+    }
 }
 
 bool takes(char conv, const rt_val& v) {

@@ -10,11 +10,12 @@
 
 #include "runtime/console.h"
 
-static_assert(sizeof(fenv_t) <= sizeof(rt_fpsave::env), "fenv_t must fit the save area");
-
 namespace {
 
 constexpr int FP_TRAPS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+constexpr std::uint32_t MXCSR_MASKS = 0x1F80;  // all six SSE exceptions masked
+constexpr std::uint32_t MXCSR_FLAGS = 0x003F;
+constexpr std::uint16_t X87_MASKS = 0x003F;
 
 // The kernel names the first of invalid, divide by zero and overflow that the
 // faulting instruction raised, which is the order the report wants.
@@ -76,12 +77,24 @@ void rt_fpstop(int kind) {
     _exit(128 + kind);
 }
 
+// Both units' control words are saved and all exceptions masked; the resume clears the
+// flags raised meanwhile before the old masks return, so none of them traps later.
+// (feholdexcept and fesetenv do the same through the whole x87 environment, several
+// times slower.)
 void rt_fphold(rt_fpsave* save) {
-    feholdexcept(reinterpret_cast<fenv_t*>(save->env));
+    asm volatile("stmxcsr %0" : "=m"(save->mxcsr));
+    asm volatile("fnstcw %0" : "=m"(save->x87_cw));
+    std::uint32_t quiet = (save->mxcsr | MXCSR_MASKS) & ~MXCSR_FLAGS;
+    std::uint16_t cw = save->x87_cw | X87_MASKS;
+    asm volatile("ldmxcsr %0" : : "m"(quiet) : "memory");
+    asm volatile("fldcw %0" : : "m"(cw) : "memory");
 }
 
 void rt_fpresume(const rt_fpsave* save) {
-    fesetenv(reinterpret_cast<const fenv_t*>(save->env));
+    std::uint32_t old = save->mxcsr & ~MXCSR_FLAGS;
+    asm volatile("fnclex" : : : "memory");
+    asm volatile("ldmxcsr %0" : : "m"(old) : "memory");
+    asm volatile("fldcw %0" : : "m"(save->x87_cw) : "memory");
 }
 
 double rt_todouble(long double x) {

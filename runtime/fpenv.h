@@ -28,7 +28,8 @@ extern "C" void rt_fpstop_hook(int status) __attribute__((weak));
 // traps are masked, and flags raised meanwhile are discarded by the resume: used
 // around library calls that raise flags inside them on purpose.
 struct rt_fpsave {
-    alignas(8) unsigned char env[32];
+    std::uint32_t mxcsr;   // SSE control and status
+    std::uint16_t x87_cw;  // x87 control word
 };
 void rt_fphold(rt_fpsave* save);
 void rt_fpresume(const rt_fpsave* save);

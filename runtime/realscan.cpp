@@ -1,6 +1,8 @@
 // Text to real: the grammar is checked here; the nearest double comes from exact
 // arithmetic where that is enough, else from strtod on the checked text.
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cstdlib>
 
 #include "runtime/fpenv.h"
@@ -22,10 +24,16 @@ constexpr int SAFE_EXP = 300;  // texts this far from the ends of the range cann
 // The nearest double of m * 10^e10 for m < 2^64 and |e10| <= EXT_POW, by one rounding
 // in the extended format and one to double; false when the extended result lies on a
 // double's half-way point, where the second rounding could go the wrong way.
+constexpr auto POW10_EXT = [] {
+    std::array<long double, EXT_POW + 1> t{};
+    t[0] = 1;
+    for (int i = 1; i <= EXT_POW; ++i)
+        t[i] = t[i - 1] * 10;  // exact
+    return t;
+}();
+
 bool extended(std::uint64_t m, int e10, double* out) {
-    long double p = 1;
-    for (int i = 0; i < (e10 < 0 ? -e10 : e10); ++i)
-        p *= 10;  // exact
+    long double p = POW10_EXT[e10 < 0 ? -e10 : e10];
     long double r = e10 < 0 ? static_cast<long double>(m) / p : static_cast<long double>(m) * p;
     struct ext {
         std::uint64_t significand;
@@ -35,6 +43,26 @@ bool extended(std::uint64_t m, int e10, double* out) {
     if (low >= 0x3FF && low <= 0x401) return false;
     *out = static_cast<double>(r);
     return true;
+}
+
+// strtod of a checked text whose value lies below 10^top; it raises overflow on purpose
+// for text beyond the range, so the traps are masked where that can happen.
+double checked_strtod(const char* text, int top, int e10) {
+    if (top < SAFE_EXP && e10 > -SAFE_EXP) return std::strtod(text, nullptr);
+    rt_fpsave save;
+    rt_fphold(&save);
+    double v = std::strtod(text, nullptr);
+    rt_fpresume(&save);
+    return v;
+}
+
+int digits_of(std::uint64_t m) {
+    int n = 1;
+    while (m >= 10) {
+        m /= 10;
+        ++n;
+    }
+    return n;
 }
 
 bool digit(char c) {
@@ -95,27 +123,27 @@ int rt_strtoreal(const char* text, double* value, const char** end) {
     }
     *end = p;
 
-    double v = 0.0;
     int e10 = scale + exp;
-    bool exact = nd <= FAST_DIGITS;
+    if (nd <= FAST_DIGITS)
+        *value = rt_decimal(m, e10, neg);
+    else
+        *value = checked_strtod(start, e10 + FAST_DIGITS, e10);
+    return 1;
+}
+
+double rt_decimal(std::uint64_t m, int e10, bool neg) {
+    double v;
     if (m == 0) {
         v = 0.0;
-    } else if (exact && m <= FAST_MAX && e10 >= -FAST_POW && e10 <= FAST_POW) {
+    } else if (m <= FAST_MAX && e10 >= -FAST_POW && e10 <= FAST_POW) {
         // Both factors are exact, so the one rounding gives the nearest double.
         v = e10 < 0 ? static_cast<double>(m) / POW10[-e10] : static_cast<double>(m) * POW10[e10];
-    } else if (!(exact && e10 >= -EXT_POW && e10 <= EXT_POW && extended(m, e10, &v))) {
-        int top = e10 + (nd < FAST_DIGITS ? nd : FAST_DIGITS);  // 10^top exceeds the value
-        if (top < SAFE_EXP && e10 > -SAFE_EXP) {
-            *value = std::strtod(start, nullptr);  // in range it raises no trapped flag
-        } else {
-            // strtod raises overflow on purpose for text beyond the range.
-            rt_fpsave save;
-            rt_fphold(&save);
-            *value = std::strtod(start, nullptr);
-            rt_fpresume(&save);
-        }
-        return 1;
+    } else if (!(e10 >= -EXT_POW && e10 <= EXT_POW && extended(m, e10, &v))) {
+        char text[32];  // m, 'e' and e10
+        char* p = std::to_chars(text, text + 20, m).ptr;
+        *p++ = 'e';
+        *std::to_chars(p, text + sizeof text - 1, e10).ptr = 0;
+        v = checked_strtod(text, e10 + digits_of(m), e10);
     }
-    *value = neg ? -v : v;
-    return 1;
+    return neg ? -v : v;
 }

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "runtime/format.h"
 #include "runtime/numtext.h"
+#include "runtime/scan.h"
 
 namespace {
 
@@ -152,5 +154,32 @@ void rt_realtext(rt_num* num, double x, const rt_realspec& spec) {
             fixed(num, d, n, n == 0 ? -1 : e, spec.prec, spec.alt);
             return;
         }
+    }
+}
+
+void rt_readbacks(double x, char conv, int count, double* back) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    std::uint64_t mag = bits & ~(1ull << 63);
+    bool neg = (bits >> 63) && mag != 0;  // negative zero is written without a sign
+    char form[FORM_DIGITS];
+    int e = 0;
+    if (mag == 0)
+        std::memset(form, '0', FORM_DIGITS);
+    else
+        e = form16(std::bit_cast<double>(mag), form);
+    for (int prec = 0; prec < count; ++prec) {
+        // The digits the text holds, as the layouts round them.
+        char d[FORM_DIGITS];
+        std::memcpy(d, form, FORM_DIGITS);
+        int de = e;
+        int n = FORM_DIGITS;
+        int k = conv == 'f' || conv == 'F'   ? e + 1 + prec
+                : conv == 'e' || conv == 'E' ? prec + 1
+                                             : (prec ? prec : 1);
+        if (k < FORM_DIGITS) n = k < 0 ? 0 : keep(d, k, &de);
+        std::uint64_t m = 0;
+        for (int i = 0; i < n; ++i)
+            m = m * 10 + static_cast<unsigned>(d[i] - '0');
+        back[prec] = rt_decimal(m, de - n + 1, neg);
     }
 }

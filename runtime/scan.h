@@ -25,3 +25,7 @@ int rt_sscanf(const char* text, const char* fmt, void* out);
 // Stores the nearest double (beyond the double range +-infinity, silently; below it a
 // denormal or zero) and the end of the number. Returns 1, 0 or -1 as rt_sscanf.
 int rt_strtoreal(const char* text, double* value, const char** end);
+
+// The nearest double of m * 10^e10, negated when neg; beyond the double range
+// +-infinity, silently.
+double rt_decimal(std::uint64_t m, int e10, bool neg);
