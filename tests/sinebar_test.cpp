@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "tests/child.h"
@@ -124,6 +126,54 @@ TEST(sinebar_terminal, prompts_appear_before_each_answer_is_typed) {
     waitpid(pid, &status, 0);
     close(master);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A 1 GiB answer with no line end for its whole length: read in time linear in its
+// length and in constant memory, and the next line is the next answer.
+TEST(sinebar_run, one_gibibyte_answer_line) {
+    int in[2], out[2];
+    ASSERT_EQ(0, pipe(in));
+    ASSERT_EQ(0, pipe(out));
+    pid_t writer = fork();
+    if (writer == 0) {
+        close(in[0]);
+        std::string block(1 << 20, '7');
+        for (int i = 0; i < 1024; ++i)
+            if (write(in[1], block.data(), block.size()) != static_cast<ssize_t>(block.size()))
+                _exit(1);
+        _exit(write(in[1], "\n60\n", 4) == 4 ? 0 : 1);
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[1]);
+        close(out[0]);
+        execl(SINEBAR_PATH, SINEBAR_PATH, static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    close(in[0]);
+    close(in[1]);
+    close(out[1]);
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0)
+        got.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    int wstatus;
+    waitpid(writer, &wstatus, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    // 39 sevens kept: 7.77...e38, a third of it with the 60-degree angle.
+    EXPECT_EQ(PROMPTS + result("259259259259258600000000000000000000000.0000"), got);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(use.ru_maxrss, 8 * 1024) << "peak resident set in KiB";
+#endif
+    std::printf("peak resident set of sinebar: %ld KiB\n", use.ru_maxrss);
 }
 
 }  // namespace
