@@ -198,9 +198,12 @@ void format(sink* k, const char* fmt, rt_val v) {
             p = pct + 1;
             continue;
         }
+        p = end;
         if (!takes(s.conv, v)) {  // no value for it, or one of another kind
             emit(k, pct, static_cast<std::size_t>(end - pct));
-        } else if (s.conv == 's') {
+            continue;
+        }
+        if (s.conv == 's') {
             std::size_t n =
                 s.hasprec ? strnlen(v.s, static_cast<std::size_t>(s.prec)) : std::strlen(v.s);
             put_text(k, s, v.s, n);
@@ -212,8 +215,7 @@ void format(sink* k, const char* fmt, rt_val v) {
         } else {
             put_real(k, s, v);
         }
-        if (takes(s.conv, v)) v.kind = RT_VNONE;  // the one value is used
-        p = end;
+        v.kind = RT_VNONE;  // the one value is used
     }
 }
 

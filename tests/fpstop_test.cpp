@@ -16,6 +16,19 @@ volatile double dbl_one = 1.0;
 volatile double dbl_big = 1e39;
 volatile double dbl_inf = HUGE_VAL;
 
+// Leaves the given x87 exception flags pending, unmasked, and lets the next waiting
+// instruction deliver them together: the report must name the first of them.
+void pending(unsigned short flags) {
+    struct {
+        unsigned short cw, pad0, sw, pad1;
+        unsigned rest[5];
+    } env;
+    asm volatile("fnstenv %0" : "=m"(env));
+    env.sw = static_cast<unsigned short>(env.sw | flags | 0x80);  // and the summary bit
+    asm volatile("fldenv %0" : : "m"(env));
+    asm volatile("fwait");
+}
+
 struct stop_case {
     const char* name;
     void (*op)();
@@ -41,6 +54,8 @@ const stop_case STOP_CASES[] = {
     {"sse_overflow", [] { dbl_one = dbl_big * 1e300 * 1e300; }, "04", 132},
     {"float_store_overflow", [] { rt_tofloat(dbl_big); }, "04", 132},
     {"sse_inf_minus_inf", [] { dbl_one = dbl_inf - dbl_inf; }, "01", 129},
+    {"invalid_before_divide_before_overflow", [] { pending(0x01 | 0x04 | 0x08); }, "01", 129},
+    {"divide_before_overflow", [] { pending(0x04 | 0x08); }, "03", 131},
     {"int_of_infinity", [] { rt_toint64(HUGE_VAL); }, "01", 129},
     {"int_of_2_to_63", [] { rt_toint64(0x1p63); }, "01", 129},
     {"int_of_nan", [] { rt_toint64(std::nan("")); }, "01", 129},
