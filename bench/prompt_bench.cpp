@@ -33,10 +33,8 @@ void snprintf_17g(benchmark::State& state) {
 constexpr const char* ANSWER = "1.2345\n";
 constexpr int ANSWERS = 2000000;
 
-// Standard input from a file of ANSWERS answer lines.
+// Standard input from a file of ANSWERS answer lines, new for every run.
 void answers_on_stdin() {
-    static bool ready = false;
-    if (ready) return;
     char path[] = "/tmp/sinebar-bench-XXXXXX";
     int fd = mkstemp(path);
     std::string block;
@@ -49,7 +47,6 @@ void answers_on_stdin() {
     close(fd);
     unlink(path);
     rt_coninit();
-    ready = true;
 }
 
 void vin_double(benchmark::State& state) {
