@@ -167,19 +167,24 @@ void rt_readbacks(double x, char conv, int count, double* back) {
         std::memset(form, '0', FORM_DIGITS);
     else
         e = form16(std::bit_cast<double>(mag), form);
+    // prefix[k]: the first k digits of the form as a whole number. The text of a
+    // precision holds those digits, one more in the last place when the next digit is
+    // 5 or more; a carry out of the top (999 + 1) is the same number as the layouts'
+    // single digit 1 a place higher.
+    std::uint64_t prefix[FORM_DIGITS + 1];
+    prefix[0] = 0;
+    for (int i = 0; i < FORM_DIGITS; ++i) prefix[i + 1] = prefix[i] * 10 + static_cast<unsigned>(form[i] - '0');
     for (int prec = 0; prec < count; ++prec) {
-        // The digits the text holds, as the layouts round them.
-        char d[FORM_DIGITS];
-        std::memcpy(d, form, FORM_DIGITS);
-        int de = e;
-        int n = FORM_DIGITS;
-        int k = conv == 'f' || conv == 'F'   ? e + 1 + prec
+        int k = conv == 'f' || conv == 'F' ? e + 1 + prec
                 : conv == 'e' || conv == 'E' ? prec + 1
                                              : (prec ? prec : 1);
-        if (k < FORM_DIGITS) n = k < 0 ? 0 : keep(d, k, &de);
-        std::uint64_t m = 0;
-        for (int i = 0; i < n; ++i)
-            m = m * 10 + static_cast<unsigned>(d[i] - '0');
-        back[prec] = rt_decimal(m, de - n + 1, neg);
+        if (k >= FORM_DIGITS) {
+            back[prec] = rt_decimal(prefix[FORM_DIGITS], e - FORM_DIGITS + 1, neg);
+        } else if (k < 0) {
+            back[prec] = neg ? -0.0 : 0.0;
+        } else {
+            std::uint64_t m = prefix[k] + (form[k] >= '5' ? 1 : 0);
+            back[prec] = rt_decimal(m, e - k + 1, neg);
+        }
     }
 }
