@@ -11,8 +11,11 @@
 
 namespace {
 
-constexpr long double DENORMAL_SCALE = 1e18L;  // lifts every denormal double into the normal range
+// Lifts every denormal double into the normal range; a multiple of three, so that the
+// normalised exponent stays one when the lift is taken off again.
+constexpr long double DENORMAL_SCALE = 1e18L;
 constexpr int DENORMAL_DIGITS = 18;
+static_assert(DENORMAL_DIGITS % 3 == 0);
 
 // Steps 2 to 6 for a finite value of the float or double type T: the signed mantissa
 // and the exponent.

@@ -46,9 +46,8 @@ void vpr(const char* label, const void* value, const char* fmt) {
 
     // The first format: the format code itself when it holds a '%', else '%' and it.
     bool own = std::strchr(fmt, '%') != nullptr;
-    form[0] = '%';
-    form[1] = 0;
-    if (own) form[0] = 0;
+    form[0] = 0;
+    if (!own) append(form, sizeof form, "%");
     append(form, sizeof form, fmt);
 
     rt_val v = fetch(code, value);

@@ -47,7 +47,7 @@ void fill(sink* k, char c, std::uint64_t n) {
     }
 }
 
-struct spec {
+struct directive {
     bool minus, plus, blank, zero, alt, hasprec;
     char length;  // 0, 'h', 'l' or 'L': the last one given
     char conv;
@@ -63,8 +63,8 @@ const char* field(const char* p, std::uint64_t* v) {
 
 // Parses a conversion behind its '%'; returns the end of it, or nullptr when no valid
 // conversion follows.
-const char* parse(const char* p, spec* s) {
-    *s = spec{};
+const char* parse(const char* p, directive* s) {
+    *s = directive{};
     for (;; ++p) {
         if (*p == '-')
             s->minus = true;
@@ -120,7 +120,7 @@ bool takes(char conv, const rt_val& v) {
 }
 
 // Writes a laid-out number with its sign inside the field width.
-void put_num(sink* k, const spec& s, const rt_num& num, bool zero_pad) {
+void put_num(sink* k, const directive& s, const rt_num& num, bool zero_pad) {
     std::uint64_t total = num.sign ? 1 : 0;
     for (int i = 0; i < num.count; ++i)
         total += num.piece[i].n + num.piece[i].zeros;
@@ -135,14 +135,14 @@ void put_num(sink* k, const spec& s, const rt_num& num, bool zero_pad) {
     if (s.minus) fill(k, ' ', pad);
 }
 
-void put_text(sink* k, const spec& s, const char* t, std::size_t n) {
+void put_text(sink* k, const directive& s, const char* t, std::size_t n) {
     std::uint64_t pad = s.width > n ? s.width - n : 0;
     if (!s.minus) fill(k, ' ', pad);
     emit(k, t, n);
     if (s.minus) fill(k, ' ', pad);
 }
 
-void put_int(sink* k, const spec& s, const rt_val& v) {
+void put_int(sink* k, const directive& s, const rt_val& v) {
     std::uint64_t raw = v.u;  // both integer kinds share the bits
     bool wide = s.length == 'l' || s.length == 'L';
     rt_num num;
@@ -167,7 +167,7 @@ void put_int(sink* k, const spec& s, const rt_val& v) {
     put_num(k, s, num, s.zero && !s.hasprec);
 }
 
-void put_real(sink* k, const spec& s, const rt_val& v) {
+void put_real(sink* k, const directive& s, const rt_val& v) {
     double x = v.kind == RT_VREAL  ? v.d
                : v.kind == RT_VINT ? static_cast<double>(v.i)
                                    : static_cast<double>(v.u);
@@ -191,7 +191,7 @@ void format(sink* k, const char* fmt, rt_val v) {
             p = pct + 2;
             continue;
         }
-        spec s;
+        directive s;
         const char* end = parse(pct + 1, &s);
         if (!end) {  // not a conversion: the '%' stands as text
             emit(k, "%", 1);

@@ -22,12 +22,12 @@ struct rt_num {
     char buf[40];  // digits and exponent text the pieces point into
 };
 
-// Conversion spec fields the real layout needs.
+// The fields of a conversion that the real layout needs.
 struct rt_realspec {
     char conv;  // f F e E g G
     bool alt;   // '#'
     std::uint64_t prec;
 };
 
-// Lays out the double x under spec into num (sign not set: the caller adds flags).
-void rt_realtext(rt_num* num, double x, const rt_realspec& spec);
+// Lays out the double x under the conversion c into num (sign not set: the caller adds flags).
+void rt_realtext(rt_num* num, double x, const rt_realspec& c);

@@ -97,12 +97,12 @@ void exponent(rt_num* num, const char* d, int n, int e, std::uint64_t prec, bool
 
 }  // namespace
 
-void rt_realtext(rt_num* num, double x, const rt_realspec& spec) {
+void rt_realtext(rt_num* num, double x, const rt_realspec& c) {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
     std::uint64_t mag = bits & ~(1ull << 63);
     num->count = 0;
     num->sign = (bits >> 63) && mag != 0 ? '-' : 0;
-    bool g = spec.conv == 'g' || spec.conv == 'G';
+    bool g = c.conv == 'g' || c.conv == 'G';
 
     // Infinity and not-a-number: a fixed text, zero-padded, never cut.
     if (mag >= 0x7FF0000000000000ull) {
@@ -110,8 +110,7 @@ void rt_realtext(rt_num* num, double x, const rt_realspec& spec) {
         bool inf = mag == 0x7FF0000000000000ull;
         const char* text = inf ? "1.#INF" : "1.#QNAN";
         std::uint64_t has = inf ? 4 : 5;
-        std::uint64_t want =
-            g ? (spec.alt ? std::max<std::uint64_t>(spec.prec, 1) - 1 : 0) : spec.prec;
+        std::uint64_t want = g ? (c.alt ? std::max<std::uint64_t>(c.prec, 1) - 1 : 0) : c.prec;
         add(num, text, inf ? 6 : 7, want > has ? want - has : 0);
         return;
     }
@@ -125,33 +124,33 @@ void rt_realtext(rt_num* num, double x, const rt_realspec& spec) {
         e = form16(std::bit_cast<double>(mag), d);
     int n = FORM_DIGITS;
 
-    switch (spec.conv) {
+    switch (c.conv) {
         case 'e':
         case 'E':
-            if (spec.prec + 1 < FORM_DIGITS) n = keep(d, static_cast<int>(spec.prec) + 1, &e);
-            exponent(num, d, n, e, spec.prec, spec.alt, spec.conv);
+            if (c.prec + 1 < FORM_DIGITS) n = keep(d, static_cast<int>(c.prec) + 1, &e);
+            exponent(num, d, n, e, c.prec, c.alt, c.conv);
             return;
         case 'g':
         case 'G': {
-            std::uint64_t p = spec.prec ? spec.prec : 1;
+            std::uint64_t p = c.prec ? c.prec : 1;
             if (p < FORM_DIGITS) n = keep(d, static_cast<int>(p), &e);
             int sig = n;
-            if (!spec.alt)
+            if (!c.alt)
                 while (sig > 0 && d[sig - 1] == '0')
                     --sig;
             if (e < -4 || static_cast<std::int64_t>(e) >= static_cast<std::int64_t>(p)) {
-                std::uint64_t dec = spec.alt ? p - 1 : (sig > 0 ? sig - 1 : 0);
-                exponent(num, d, n, e, dec, spec.alt, spec.conv == 'G' ? 'E' : 'e');
+                std::uint64_t dec = c.alt ? p - 1 : (sig > 0 ? sig - 1 : 0);
+                exponent(num, d, n, e, dec, c.alt, c.conv == 'G' ? 'E' : 'e');
             } else {
-                std::uint64_t dec = spec.alt ? p - 1 - e : (sig > e + 1 ? sig - (e + 1) : 0);
-                fixed(num, d, n, e, dec, spec.alt);
+                std::uint64_t dec = c.alt ? p - 1 - e : (sig > e + 1 ? sig - (e + 1) : 0);
+                fixed(num, d, n, e, dec, c.alt);
             }
             return;
         }
         default: {
-            std::int64_t k = e + 1 + static_cast<std::int64_t>(spec.prec);
+            std::int64_t k = e + 1 + static_cast<std::int64_t>(c.prec);
             if (k < FORM_DIGITS) n = k < 0 ? 0 : keep(d, static_cast<int>(k), &e);
-            fixed(num, d, n, n == 0 ? -1 : e, spec.prec, spec.alt);
+            fixed(num, d, n, n == 0 ? -1 : e, c.prec, c.alt);
             return;
         }
     }
@@ -173,9 +172,10 @@ void rt_readbacks(double x, char conv, int count, double* back) {
     // single digit 1 a place higher.
     std::uint64_t prefix[FORM_DIGITS + 1];
     prefix[0] = 0;
-    for (int i = 0; i < FORM_DIGITS; ++i) prefix[i + 1] = prefix[i] * 10 + static_cast<unsigned>(form[i] - '0');
+    for (int i = 0; i < FORM_DIGITS; ++i)
+        prefix[i + 1] = prefix[i] * 10 + static_cast<unsigned>(form[i] - '0');
     for (int prec = 0; prec < count; ++prec) {
-        int k = conv == 'f' || conv == 'F' ? e + 1 + prec
+        int k = conv == 'f' || conv == 'F'   ? e + 1 + prec
                 : conv == 'e' || conv == 'E' ? prec + 1
                                              : (prec ? prec : 1);
         if (k >= FORM_DIGITS) {
