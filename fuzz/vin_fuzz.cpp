@@ -22,13 +22,6 @@ struct call {
     alignas(8) char var[48];
 };
 
-constexpr double FLT_ROUND_LIMIT = 0x1.ffffffp127;
-
-// Compares only after the NaN test: a compare of a signalling NaN would trap here.
-bool beyond_float(double x) {
-    return !rt_isnan(x) && !rt_isinf(x) && std::isgreaterequal(std::fabs(x), FLT_ROUND_LIMIT);
-}
-
 // Takes a counted text of at most max bytes from the input.
 bool take(const std::uint8_t*& p, const std::uint8_t* end, char* out, std::size_t max) {
     if (p == end) return false;
@@ -58,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [](void* l) { rt_getline(static_cast<char*>(l), 40); }, line);
     double answer = 0;
     const char* stop_at;
-    bool answer_beyond = rt_strtoreal(line, &answer, &stop_at) == 1 && beyond_float(answer);
+    bool answer_beyond = rt_strtoreal(line, &answer, &stop_at) == 1 && rt_beyond_float(answer);
 
     int status = fuzz_run(
         p, static_cast<std::size_t>(end - p),
@@ -74,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool int_default_bad =
         rt_isnan(c.def) || !(std::isgreaterequal(c.def, -0x1p63) && std::isless(c.def, 0x1p63));
     bool allowed = (status == 129 && integer && int_default_bad) ||
-                   (status == 132 && code == CF_FLOAT && (beyond_float(c.def) || answer_beyond));
+                   (status == 132 && code == CF_FLOAT && (rt_beyond_float(c.def) || answer_beyond));
     if (!allowed) std::abort();
     return 0;
 }

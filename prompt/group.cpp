@@ -2,12 +2,9 @@
 #include <cstring>
 
 #include "prompt/stages.h"
+#include "runtime/chars.h"
 
 namespace {
-
-bool digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Where the first comma may go: three characters before the last point, or before the
 // blank behind an engineering mantissa, else two before the last digit. Negative
@@ -17,7 +14,7 @@ std::ptrdiff_t start(const char* text, std::size_t len, bool eng) {
     if (eng)
         if (const char* blank = std::strchr(text, ' ')) return blank - text - 3;
     for (std::size_t i = len; i-- > 0;)
-        if (digit(text[i])) return static_cast<std::ptrdiff_t>(i) - 2;
+        if (rt_isdigit(text[i])) return static_cast<std::ptrdiff_t>(i) - 2;
     return -1;
 }
 
@@ -26,7 +23,7 @@ std::ptrdiff_t start(const char* text, std::size_t len, bool eng) {
 void vpr_group(char* text, std::size_t size, bool eng) {
     std::size_t len = std::strlen(text);
     for (std::ptrdiff_t at = start(text, len, eng); at > 0; at -= 3) {
-        if (!digit(text[at - 1])) continue;
+        if (!rt_isdigit(text[at - 1])) continue;
         // The characters from the insertion point on move one place; when the text is
         // full the last one falls off.
         std::size_t pos = static_cast<std::size_t>(at);

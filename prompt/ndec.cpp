@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr std::size_t NDEC_TRIAL = 80;              // the trial text, terminator included
-constexpr std::size_t NDEC_FORM = 40;               // the trial format, terminator included
-constexpr double FLT_ROUND_LIMIT = 0x1.ffffffp127;  // doubles from here on round to float inf
+constexpr std::size_t NDEC_TRIAL = 80;    // the trial text, terminator included
+constexpr std::size_t NDEC_FORM = 40;     // the trial format, terminator included
 constexpr double NDEC_FAST_LIMIT = 1e60;  // below it every fixed trial text fits NDEC_TRIAL
 constexpr int NDEC_TRIALS = 10;           // the counts 0 to 9
 
@@ -50,7 +49,7 @@ int ndec(const void* value, const char* fmt) {
         double b = back[n];
         if (code == CF_FLOAT) {
             // Compared as singles; a text beyond the float range reads back as no single.
-            if (!std::isless(std::fabs(b), FLT_ROUND_LIMIT)) continue;
+            if (rt_beyond_float(b)) continue;
             b = static_cast<double>(static_cast<float>(b));
         }
         if (std::isless(std::fabs(v - b), NDEC_EPS)) return n;

@@ -113,14 +113,18 @@ float rt_tofloat(double x) {
         std::uint32_t sign = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(x) >> 63);
         return std::bit_cast<float>(0x7FC00000u | sign << 31);
     }
-    if (std::isgreaterequal(std::fabs(x), 0x1.ffffffp127) && !rt_isinf(x))
-        rt_fpstop(RT_FP_OVERFLOW);
+    if (rt_beyond_float(x)) rt_fpstop(RT_FP_OVERFLOW);
     return static_cast<float>(x);
 }
 
 std::int64_t rt_toint64(double x) {
     if (!(std::isgreaterequal(x, -0x1p63) && std::isless(x, 0x1p63))) rt_fpstop(RT_FP_INVALID);
     return static_cast<std::int64_t>(x);
+}
+
+bool rt_beyond_float(double x) {
+    // From the largest float plus half its last place on, doubles round to infinity.
+    return !rt_isnan(x) && !rt_isinf(x) && std::isgreaterequal(std::fabs(x), 0x1.ffffffp127);
 }
 
 bool rt_isnan(double x) {

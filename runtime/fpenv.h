@@ -39,6 +39,9 @@ double rt_todouble(long double x);  // an overflow stops here, not at a later x8
 float rt_tofloat(double x);  // a finite value beyond the float range overflows; NaN stays NaN
 std::int64_t rt_toint64(double x);  // truncates; NaN or a whole part outside int64: invalid
 
+// A finite x that rounds to a float infinity: beyond the float range.
+bool rt_beyond_float(double x);
+
 // Classification from the bits alone: never raises a flag, not even for a signalling NaN.
 bool rt_isnan(double x);
 bool rt_isinf(double x);

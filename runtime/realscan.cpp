@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "runtime/chars.h"
 #include "runtime/fpenv.h"
 #include "runtime/scan.h"
 
@@ -65,19 +66,11 @@ int digits_of(std::uint64_t m) {
     return n;
 }
 
-bool digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 }  // namespace
 
 int rt_strtoreal(const char* text, double* value, const char** end) {
     const char* p = text;
-    while (space(*p))
+    while (rt_isspace(*p))
         ++p;
     const char* start = p;
     bool neg = *p == '-';
@@ -87,7 +80,7 @@ int rt_strtoreal(const char* text, double* value, const char** end) {
     int nd = 0;           // significant digits seen
     int scale = 0;        // power of ten that m stands for
     bool digits = false;
-    for (; digit(*p); ++p) {
+    for (; rt_isdigit(*p); ++p) {
         digits = true;
         if (m == 0 && *p == '0') continue;
         if (nd++ < FAST_DIGITS)
@@ -96,7 +89,7 @@ int rt_strtoreal(const char* text, double* value, const char** end) {
             ++scale;
     }
     if (*p == '.') {
-        for (++p; digit(*p); ++p) {
+        for (++p; rt_isdigit(*p); ++p) {
             digits = true;
             if (m == 0 && *p == '0') {
                 --scale;
@@ -114,8 +107,8 @@ int rt_strtoreal(const char* text, double* value, const char** end) {
         const char* q = p + 1;
         bool eneg = *q == '-';
         if (*q == '+' || *q == '-') ++q;
-        if (digit(*q)) {
-            for (; digit(*q); ++q)
+        if (rt_isdigit(*q)) {
+            for (; rt_isdigit(*q); ++q)
                 if (exp < 100000) exp = exp * 10 + (*q - '0');
             if (eneg) exp = -exp;
             p = q;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "runtime/chars.h"
 #include "runtime/fpenv.h"
 
 namespace {
@@ -10,20 +11,16 @@ namespace {
 constexpr std::uint64_t LONG_MAG = 1ull << 31;      // magnitude of this system's LONG_MIN
 constexpr std::uint64_t ULONG_TOP = 0xFFFFFFFFull;  // this system's ULONG_MAX
 
-bool space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // Reads an integer as strtol (is_signed) or strtoul of a 32-bit long would; the result
 // holds the 32 bits of the long.
 int scanint(const char* p, bool is_signed, std::uint32_t* out) {
-    while (space(*p))
+    while (rt_isspace(*p))
         ++p;
     bool neg = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    if (*p < '0' || *p > '9') return *p ? 0 : -1;
+    if (!rt_isdigit(*p)) return *p ? 0 : -1;
     std::uint64_t mag = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
+    for (; rt_isdigit(*p); ++p)
         if (mag <= ULONG_TOP) mag = mag * 10 + static_cast<unsigned>(*p - '0');
     std::uint32_t v;
     if (is_signed) {
