@@ -31,14 +31,10 @@ int ndec(const void* value, const char* fmt) {
     if (!fixed || std::isless(std::fabs(v), NDEC_FAST_LIMIT)) {
         rt_readbacks(v, *letter, NDEC_TRIALS, back);
     } else {
-        char form[NDEC_FORM] = {'%', '.', '0'};
-        std::size_t tail = 3;
-        if (code == CF_DOUBLE) form[tail++] = 'l';
-        form[tail++] = *letter;
-        form[tail] = 0;
+        char form[NDEC_FORM];
         char trial[NDEC_TRIAL];
         for (int n = 0; n < NDEC_TRIALS; ++n) {
-            form[2] = static_cast<char>('0' + n);
+            realformat(form, n, code == CF_DOUBLE, *letter);
             rt_snprintf(trial, sizeof trial, form, rt_real(v));
             const char* end;
             if (rt_strtoreal(trial, &back[n], &end) != 1) back[n] = HUGE_VAL;

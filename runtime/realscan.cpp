@@ -22,9 +22,6 @@ constexpr double POW10[FAST_POW + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 constexpr int EXT_POW = 27;    // 10^27 is the largest power of ten exact in the extended format
 constexpr int SAFE_EXP = 300;  // texts this far from the ends of the range cannot overflow
 
-// The nearest double of m * 10^e10 for m < 2^64 and |e10| <= EXT_POW, by one rounding
-// in the extended format and one to double; false when the extended result lies on a
-// double's half-way point, where the second rounding could go the wrong way.
 constexpr auto POW10_EXT = [] {
     std::array<long double, EXT_POW + 1> t{};
     t[0] = 1;
@@ -33,6 +30,9 @@ constexpr auto POW10_EXT = [] {
     return t;
 }();
 
+// The nearest double of m * 10^e10 for m < 2^64 and |e10| <= EXT_POW, by one rounding
+// in the extended format and one to double; false when the extended result lies on a
+// double's half-way point, where the second rounding could go the wrong way.
 bool extended(std::uint64_t m, int e10, double* out) {
     long double p = POW10_EXT[e10 < 0 ? -e10 : e10];
     long double r = e10 < 0 ? static_cast<long double>(m) / p : static_cast<long double>(m) * p;

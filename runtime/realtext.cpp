@@ -35,6 +35,14 @@ int form16(double a, char* d) {
     return neg ? -e : e;
 }
 
+// The form of a magnitude (the bits of x without the sign): zero is sixteen zeros at
+// exponent 0.
+int form_of(std::uint64_t mag, char* d) {
+    if (mag != 0) return form16(std::bit_cast<double>(mag), d);
+    std::memset(d, '0', FORM_DIGITS);
+    return 0;
+}
+
 // Keeps the first k digits of the form (0 <= k < 16), rounding half away from zero on
 // the digit behind them. Returns how many digits are held now: a carry out of the top
 // leaves the single digit 1 and raises *e (9.9996 to four digits is 10.00).
@@ -117,11 +125,7 @@ void rt_realtext(rt_num* num, double x, const rt_realspec& c) {
     num->finite = true;
 
     char* d = num->buf;
-    int e = 0;
-    if (mag == 0)
-        std::memset(d, '0', FORM_DIGITS);
-    else
-        e = form16(std::bit_cast<double>(mag), d);
+    int e = form_of(mag, d);
     int n = FORM_DIGITS;
 
     switch (c.conv) {
@@ -161,11 +165,7 @@ void rt_readbacks(double x, char conv, int count, double* back) {
     std::uint64_t mag = bits & ~(1ull << 63);
     bool neg = (bits >> 63) && mag != 0;  // negative zero is written without a sign
     char form[FORM_DIGITS];
-    int e = 0;
-    if (mag == 0)
-        std::memset(form, '0', FORM_DIGITS);
-    else
-        e = form16(std::bit_cast<double>(mag), form);
+    int e = form_of(mag, form);
     // prefix[k]: the first k digits of the form as a whole number. The text of a
     // precision holds those digits, one more in the last place when the next digit is
     // 5 or more; a carry out of the top (999 + 1) is the same number as the layouts'
