@@ -9,7 +9,7 @@ namespace {
 // Where the first comma may go: three characters before the last point, or before the
 // blank behind an engineering mantissa, else two before the last digit. Negative
 // means no comma.
-std::ptrdiff_t start(const char* text, std::size_t len, bool eng) {
+std::ptrdiff_t first_comma(const char* text, std::size_t len, bool eng) {
     if (const char* dot = std::strrchr(text, '.')) return dot - text - 3;
     if (eng)
         if (const char* blank = std::strchr(text, ' ')) return blank - text - 3;
@@ -20,9 +20,9 @@ std::ptrdiff_t start(const char* text, std::size_t len, bool eng) {
 
 }  // namespace
 
-void vpr_group(char* text, std::size_t size, bool eng) {
+std::size_t vpr_group(char* text, std::size_t size, bool eng) {
     std::size_t len = std::strlen(text);
-    for (std::ptrdiff_t at = start(text, len, eng); at > 0; at -= 3) {
+    for (std::ptrdiff_t at = first_comma(text, len, eng); at > 0; at -= 3) {
         if (!rt_isdigit(text[at - 1])) continue;
         // The characters from the insertion point on move one place; when the text is
         // full the last one falls off.
@@ -33,4 +33,5 @@ void vpr_group(char* text, std::size_t size, bool eng) {
         text[grown] = 0;
         len = grown;
     }
+    return len;
 }

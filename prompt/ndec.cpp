@@ -1,59 +1,233 @@
+// The fewest decimals: decided from the value's 16-digit form by integer tests on its
+// digits, with the exact read-back only where those tests cannot tell.
+//
+// The trial text of a count n holds the form's first k digits (k from n and the
+// conversion letter), the last one rounded half away from zero on the next; it reads back
+// as the double nearest that decimal R. With F the form and v the value, in units of the
+// form's last digit: |v - F| <= 0.5, and the read-back lies within 1.11 of R (half a
+// double's spacing at R, which is below 10^16 units). So the read-back's distance from v
+// is the distance D = |R - F|, an integer of the digits, give or take 1.61: where D lies
+// at least NDEC_MARGIN units from the tolerance the answer is plain; only between is the
+// read-back made.
+#include <bit>
 #include <cfloat>
 #include <cmath>
-
 #include <cstdint>
 
 #include "prompt/prompt.h"
 #include "prompt/stages.h"
-#include "runtime/format.h"
 #include "runtime/fpenv.h"
 #include "runtime/realscan.h"
 #include "runtime/realtext.h"
 
 namespace {
 
-constexpr std::size_t NDEC_TRIAL = 80;    // the trial text, terminator included
-constexpr std::size_t NDEC_FORM = 40;     // the trial format, terminator included
-constexpr double NDEC_FAST_LIMIT = 1e60;  // below it every fixed trial text fits NDEC_TRIAL
 constexpr int NDEC_TRIALS = 10;           // the counts 0 to 9
+constexpr int NDEC_TRIAL = 80;            // a trial text, terminator included
+constexpr std::uint64_t NDEC_MARGIN = 3;  // units: covers the 1.61 above, and NDEC_EPS's error
+constexpr int DIGITS = RT_FORM_DIGITS;
+// The form's exponent at and below which every count reads back within the tolerance:
+// the value and every trial text lie below 10^(e + 1) <= 10^-9.
+constexpr int TINY_EXP = -10;
+// The tolerance is 10^(TOL_EXP - e) units at the exponent e (NDEC_EPS is 1e-9 and a unit
+// is 10^(e - 15)); below one unit from e = TOL_EXP + 1 on.
+constexpr int TOL_EXP = 6;
+
+constexpr std::uint64_t TEN[] = {1ull,
+                                 10ull,
+                                 100ull,
+                                 1000ull,
+                                 10000ull,
+                                 100000ull,
+                                 1000000ull,
+                                 10000000ull,
+                                 100000000ull,
+                                 1000000000ull,
+                                 10000000000ull,
+                                 100000000000ull,
+                                 1000000000000ull,
+                                 10000000000000ull,
+                                 100000000000000ull,
+                                 1000000000000000ull,
+                                 10000000000000000ull};
+static_assert(sizeof TEN / sizeof TEN[0] == DIGITS + 1);
+static_assert(TOL_EXP - (TINY_EXP + 1) <= DIGITS);
+
+// 10^-24 to 10^23: a unit of a single's form (exponents -9 to 38) as a double.
+constexpr int UNIT_MIN_EXP = -24;
+constexpr double UNIT[] = {1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15,
+                           1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,
+                           1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,
+                           1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,
+                           1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23};
+
+// The digits of the form that the trial text of the count n holds.
+int kept(char letter, int e, int n) {
+    switch (letter) {
+        case 'f':
+        case 'F':
+            return e + 1 + n;
+        case 'e':
+        case 'E':
+            return n + 1;
+        default:
+            return n ? n : 1;  // g takes a count of 0 as 1
+    }
+}
+
+// The trial text of k digits against the form: R - F in units (round says R >= F), and
+// the read-back of it, made only on demand.
+struct trial {
+    const rt_form* f;
+    bool neg;
+    int k;
+    std::uint64_t head;  // the first k digits (0 <= k < 16) as a whole number
+    std::uint64_t dist;  // |R - F|
+    bool up;             // R >= F: the next digit was 5 or more
+
+    void at(int digits) {
+        k = digits;
+        if (k >= DIGITS) {  // digits beyond the 16th are written as 0: R is F
+            dist = 0;
+            up = false;
+        } else if (k < 0) {  // all digits behind the decimals shown: R is 0
+            dist = f->m;
+            up = false;
+        } else {
+            std::uint64_t scale = TEN[DIGITS - k];
+            std::uint64_t tail = f->m - head * scale;
+            up = f->d[k] >= '5';
+            dist = up ? scale - tail : tail;
+        }
+    }
+    void next() {
+        if (k >= 0 && k < DIGITS) head = head * 10 + static_cast<unsigned>(f->d[k] - '0');
+    }
+    double readback() const {
+        if (k >= DIGITS) return rt_decimal(f->m, f->e - (DIGITS - 1), neg);
+        if (k < 0) return neg ? -0.0 : 0.0;
+        return rt_decimal(head + (up ? 1 : 0), f->e - k + 1, neg);
+    }
+};
+
+// The first k digits (0 <= k <= 16) as a whole number.
+std::uint64_t head_of(const rt_form& f, int k) {
+    std::uint64_t h = 0;
+    for (int i = 0; i < k; ++i)
+        h = h * 10 + static_cast<unsigned>(f.d[i] - '0');
+    return h;
+}
+
+// The trials from the count 0, with the head kept from one to the next.
+trial first_trial(const rt_form& f, bool neg, char letter) {
+    int k = kept(letter, f.e, 0);
+    trial t{&f, neg, k, head_of(f, k < 0 ? 0 : k < DIGITS ? k : DIGITS), 0, false};
+    t.at(k);
+    return t;
+}
+
+void advance(trial* t, char letter, int n) {
+    int k = kept(letter, t->f->e, n);
+    while (t->k < k) {
+        t->next();
+        ++t->k;
+    }
+    t->at(k);
+}
+
+int ndec_double(const rt_form& f, bool neg, double v, char letter) {
+    std::uint64_t tol = f.e <= TOL_EXP ? TEN[TOL_EXP - f.e] : 0;
+    trial t = first_trial(f, neg, letter);
+    bool whole_fails = false;  // R = F was read back and missed
+    for (int n = 0; n < NDEC_TRIALS; ++n) {
+        if (n) advance(&t, letter, n);
+        if (t.dist + NDEC_MARGIN <= tol) return n;
+        if (t.dist >= tol + NDEC_MARGIN) continue;
+        if (t.dist == 0 && whole_fails) continue;
+        if (std::isless(std::fabs(v - t.readback()), NDEC_EPS)) return n;
+        whole_fails = t.dist == 0;
+    }
+    return NDEC_MAX;
+}
+
+// A single compares as a single: the read-back is rounded to one, which is accepted when
+// within NDEC_EPS of the value. Those read-backs lie between two rounding boundaries.
+struct window {
+    double below, above;  // the boundaries' distances from the magnitude
+};
+
+bool accepted(double a, float g) {
+    return std::isless(std::fabs(a - static_cast<double>(g)), NDEC_EPS);
+}
+float up1(float g) {  // the next single above a finite g >= 0
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(g) + 1);
+}
+float down1(float g) {  // the next single below g > 0
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(g) - 1);
+}
+
+window single_window(double a) {
+    window w;
+    float hi = static_cast<float>(a + NDEC_EPS);
+    while (!accepted(a, hi))
+        hi = down1(hi);
+    while (hi < FLT_MAX && accepted(a, up1(hi)))
+        hi = up1(hi);
+    // Above the largest single, read-backs from the float range's end are refused.
+    double top = hi < FLT_MAX ? (static_cast<double>(hi) + up1(hi)) / 2 : 0x1.ffffffp127;
+    w.above = top - a;
+    if (accepted(a, 0.0f)) {
+        w.below = INFINITY;  // every read-back from zero up is near enough
+        return w;
+    }
+    float lo = static_cast<float>(a - NDEC_EPS);
+    while (!accepted(a, lo))
+        lo = up1(lo);
+    while (accepted(a, down1(lo)))
+        lo = down1(lo);
+    w.below = a - (static_cast<double>(lo) + down1(lo)) / 2;
+    return w;
+}
+
+int ndec_single(const rt_form& f, bool neg, double v, char letter) {
+    double a = std::fabs(v);
+    window w = single_window(a);
+    double unit = UNIT[f.e - (DIGITS - 1) - UNIT_MIN_EXP];
+    // Covers the 1.61 units, the rounding of dist * unit and of the window.
+    double margin = 6 * unit;
+    trial t = first_trial(f, neg, letter);
+    for (int n = 0; n < NDEC_TRIALS; ++n) {
+        if (n) advance(&t, letter, n);
+        double s = static_cast<double>(t.dist) * unit;  // R - F, as R - a
+        if (!t.up) s = -s;
+        if (s > margin - w.below && s < w.above - margin) return n;
+        if (s >= w.above + margin || s <= -w.below - margin) continue;
+        double b = t.readback();
+        if (rt_beyond_float(b)) continue;  // reads back as no single
+        if (accepted(v, static_cast<float>(b))) return n;
+    }
+    return NDEC_MAX;
+}
 
 }  // namespace
 
+int ndec_of(vpr_val* x) {
+    const rt_form& f = vpr_form(x);
+    char letter = *x->conv;
+    if (f.m == 0 || f.e <= TINY_EXP) return 0;
+    // Under f the trial text holds NDEC_TRIAL - 1 characters: a whole part with its sign
+    // that is longer is cut there and reads back as another number for every count.
+    bool fixed = letter == 'f' || letter == 'F';
+    if (fixed && f.e + 1 + x->neg >= NDEC_TRIAL) return NDEC_MAX;
+    return x->code == CF_FLOAT ? ndec_single(f, x->neg, x->v.d, letter)
+                               : ndec_double(f, x->neg, x->v.d, letter);
+}
+
 int ndec(const void* value, const char* fmt) {
     std::int8_t code = cf(fmt);
-    const char* letter = realletter(fmt);
-    if (!letter) return 0;
-    double v = code == CF_FLOAT ? rt_widen(*static_cast<const float*>(value))
-                                : *static_cast<const double*>(value);
-    if (rt_isnan(v) || rt_isinf(v)) return NDEC_MAX;  // no text reads back as these
-
-    // The read-back of each trial text, computed straight from the digits where the
-    // texts fit the trial buffer; else each trial is rendered and scanned.
-    double back[NDEC_TRIALS];
-    bool fixed = *letter == 'f' || *letter == 'F';
-    if (!fixed || std::isless(std::fabs(v), NDEC_FAST_LIMIT)) {
-        rt_form form;
-        rt_formof(v, &form);
-        rt_readbacks(form, std::signbit(v) && v != 0, *letter, NDEC_TRIALS, back);
-    } else {
-        char form[NDEC_FORM];
-        char trial[NDEC_TRIAL];
-        for (int n = 0; n < NDEC_TRIALS; ++n) {
-            realformat(form, n, code == CF_DOUBLE, *letter);
-            rt_snprintf(trial, sizeof trial, form, rt_real(v));
-            const char* end;
-            if (rt_strtoreal(trial, &back[n], &end) != 1) back[n] = HUGE_VAL;
-        }
-    }
-
-    for (int n = 0; n < NDEC_TRIALS; ++n) {
-        double b = back[n];
-        if (code == CF_FLOAT) {
-            // Compared as singles; a text beyond the float range reads back as no single.
-            if (rt_beyond_float(b)) continue;
-            b = static_cast<double>(static_cast<float>(b));
-        }
-        if (std::isless(std::fabs(v - b), NDEC_EPS)) return n;
-    }
-    return NDEC_MAX;
+    const char* letter = fmt ? realletter(fmt) : nullptr;
+    if (!letter || !value) return 0;
+    vpr_val x = vpr_fetch(code == CF_FLOAT ? CF_FLOAT : CF_DOUBLE, value, letter);
+    if (!x.finite) return NDEC_MAX;  // no text reads back as these
+    return ndec_of(&x);
 }

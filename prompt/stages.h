@@ -1,35 +1,28 @@
-// Internal to the value display: its buffer sizes and the two stages that rewrite its
-// text after the first rendering.
+// Internal to the value display: its buffers, the record of the one value a display
+// shows, and the stages that make its text.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-constexpr std::size_t VPR_TEXT = 40;  // the text buffer, terminator included
+#include "runtime/format.h"
+#include "runtime/realtext.h"
+
+constexpr std::size_t VPR_TEXT = 40;  // the text shown, terminator included
 constexpr std::size_t VPR_FORM = 20;  // the format buffer, terminator included
+// The working text: room for a rendering of VPR_TEXT - 1 characters with every comma
+// that grouping can put into it, so that a text is measured before it is cut.
+constexpr std::size_t VPR_WORK = 64;
+static_assert(VPR_WORK >= VPR_TEXT + (VPR_TEXT + 2) / 3);
 
 // The conversion letter: the first of "eEfFgG" in s, or nullptr.
 inline const char* realletter(const char* s) {
     return std::strpbrk(s, "eEfFgG");
 }
 
-// Writes the real format "%.<dec>", l for a double, and the letter (7 bytes at most with
-// its terminator, dec from 0 to 10); returns its length.
-inline std::size_t realformat(char* out, int dec, bool dbl, char letter) {
-    std::size_t n = 0;
-    out[n++] = '%';
-    out[n++] = '.';
-    if (dec >= 10) out[n++] = static_cast<char>('0' + dec / 10);
-    out[n++] = static_cast<char>('0' + dec % 10);
-    if (dbl) out[n++] = 'l';
-    out[n++] = letter;
-    out[n] = 0;
-    return n;
-}
-
 // Appends s to the text in buf of size bytes, cut to what fits.
-inline void append(char* buf, std::size_t size, const char* s) {
+inline void append_cut(char* buf, std::size_t size, const char* s) {
     std::size_t n = std::strlen(buf);
     std::size_t t = std::strlen(s);
     if (n + t + 1 > size) t = size - n - 1;
@@ -37,15 +30,60 @@ inline void append(char* buf, std::size_t size, const char* s) {
     buf[n + t] = 0;
 }
 
+// One value of a display, read once through the caller's pointer and classified once,
+// with the 16-digit form of a real once it has been computed.
+struct vpr_val {
+    rt_val v;          // as the formatter takes it; a float widened to double
+    std::int8_t code;  // the conversion code, 0 to 9
+    bool finite;       // a real that is neither infinite nor not-a-number
+    bool neg;          // a finite real below zero (negative zero is not)
+    bool formed;       // form holds the 16-digit form of v.d
+    const char* conv;  // a real's conversion letter in the format code, else nullptr
+    rt_form form;
+};
+
+inline bool vpr_isreal(std::int8_t code) {
+    return code == 8 || code == 9;  // CF_FLOAT, CF_DOUBLE
+}
+
+// The value at value, of the kind code (0 to 9), under the format code fmt.
+vpr_val vpr_fetch(std::int8_t code, const void* value, const char* fmt);
+
+// The 16-digit form of a finite real, computed on first use.
+inline const rt_form& vpr_form(vpr_val* x) {
+    if (!x->formed) {
+        rt_formof(x->v.d, &x->form);
+        x->formed = true;
+    }
+    return x->form;
+}
+
+// ndec of a finite real under its conversion letter: CF_FLOAT compares as singles.
+int ndec_of(vpr_val* x);
+
+// The text vpr shows for x under fmt, into text of VPR_WORK bytes: the first rendering,
+// engineering notation where it holds an exponent letter, digit grouping, all of it
+// within VPR_TEXT - 1 characters. Returns its length.
+std::size_t vpr_render(vpr_val* x, const char* fmt, char* text);
+
 // vpr of a format code already classified as code: the display's one entry, for the
-// untyped call and the typed ones. A negative code prints "vpr ERROR" as a line.
+// untyped call and the typed ones. A negative code, a null value or a null format code
+// prints "vpr ERROR" as a line and reads nothing.
 void vpr_show(const char* label, const void* value, const char* fmt, std::int8_t code);
 
-// Engineering notation of the finite real at value (a float for CF_FLOAT, else a
-// double) into text; form is the format buffer, used as scratch.
-void vpr_eng(std::int8_t code, const void* value, const char* fmt, char* text,
-             std::size_t text_size, char* form, std::size_t form_size);
+// Engineering notation of the finite real x into text of VPR_WORK bytes: the mantissa
+// with the fewest decimals, " E", the exponent, a multiple of three, and the part of fmt
+// behind its conversion letter. Returns its length, at most 31 characters.
+std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text);
 
 // Commas between groups of three digits of the number in text, in place; eng says the
-// engineering stage wrote the text. A text that would outgrow size is cut.
-void vpr_group(char* text, std::size_t size, bool eng);
+// engineering stage wrote the text. A text that would outgrow size is cut. Returns the
+// length of the text.
+std::size_t vpr_group(char* text, std::size_t size, bool eng);
+
+// The rendering of x under the first format form through the formatter, when it does
+// not fit VPR_TEXT - 1 characters as it stands: the padding of the field width gives way
+// first; then a finite real is left to engineering notation (the answer false); then the
+// precision of an integer or of a text that is not a number gives way; last the text
+// behind the number is cut. Writes the grouped text into text of VPR_WORK bytes.
+bool vpr_fit(const vpr_val& x, const char* form, char* text);

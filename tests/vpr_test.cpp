@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "prompt/prompt.h"
+#include "prompt/stages.h"
+#include "runtime/fpenv.h"
 #include "tests/child.h"
 #include "tests/support.h"
 
@@ -21,7 +26,7 @@ struct vpr_case {
     const char* label;
     held value;
     const char* fmt;
-    const char* want;
+    std::string want;
 };
 
 const vpr_case VPR_CASES[] = {
@@ -70,11 +75,34 @@ const vpr_case VPR_CASES[] = {
     {"", hold(std::int32_t{2}), "hf", "2.000000"},
     {"", hold('Y'), "lf cm", "89.000000 cm"},
     {"", hold_text("abc"), "l", "%l"},
-    // values beyond the buffers are cut, never written outside
-    {"", hold(1e30), "lf", "1,000,000,000,000,000,000,000,000,000,0"},
+    // a number never loses a character to the 39 of the text: the padding of the field
+    // width gives way first, then a real goes to engineering notation, then the zeros of
+    // an integer's precision; text behind the number, and a text value, are cut last
+    {"", hold(1e30), "lf", "1 E30"},
+    {"", hold(1e27), "lf", "1,000,000,000,000,000,000,000,000,000"},
+    {"", hold(3.4028235e38f), "f", "340.28235 E36"},
+    {"", hold(1.7976931348623157e308), "lf", "179.769313486 E306"},
+    {"", hold(1e22), "lf 123456789012", "10 E21 12345678"},
+    {"", hold(0.75), "%45le", "750 E-3"},
+    {"", hold(0.75), "%.60lf", "750 E-3"},
+    {"", hold(0.75), "%60.3lf", "                                  0.750"},
+    {"", hold(-0.75), "%060.3lf", "-00,000,000,000,000,000,000,000,000.750"},
+    {"", hold(123456789.0), "%50.2lf mm", "                      123,456,789.00 mm"},
+    {"", hold(std::int16_t{42}), "%99999999d", "                                     42"},
+    {"", hold(std::int16_t{1}), "%45d", "                                      1"},
+    {"", hold(std::int16_t{42}), "%-45d in", "42" + std::string(34, ' ') + " in"},
+    {"", hold(std::int32_t{1234}), "%045ld", "000,000,000,000,000,000,000,000,001,234"},
+    {"", hold(std::int16_t{42}), "%.45d", "000,000,000,000,000,000,000,000,000,042"},
+    {"", hold(std::int32_t{-2147483647 - 1}), "%50ld in",
+     std::string(22, ' ') + "-2,147,483,648 in"},
+    {"", hold('A'), "%45c", "                                      A"},
+    {"", hold(std::numeric_limits<double>::infinity()), "%.60lf",
+     "1.#INF000000000000000000000000000000000"},
     {"", hold_text("0123456789012345678901234567890123456789"), "s",
      "012345678901234567890123456789012345678"},
-    {"", hold(std::int16_t{1}), "%45d", "                                       "},
+    {"", hold_text("text"), "%50s", "                                   text"},
+    // the format buffer holds 19 characters: the built format cuts the rest behind the
+    // conversion letter
     {"", hold(1.5), "lf mm at 20 DOT bar", "1.5 mm at 20 DOT "},
     // not finite
     {"", hold(std::numeric_limits<double>::infinity()), "lf", "1.#INF"},
@@ -131,6 +159,192 @@ const vpr_case ENG_CASES[] = {
 TEST(vpr, engineering_table) {
     for (const vpr_case& c : ENG_CASES)
         EXPECT_EQ(c.want, shown(c.label, c.value, c.fmt)) << '"' << c.fmt << '"';
+}
+
+// A number shown is the number held: random values of every kind under random format
+// codes, with flags, widths and precisions up to 60 and a unit behind. The text never
+// passes 39 characters, and the number in it (commas removed, " E" read as an exponent)
+// is the value to the decimals shown; a text value shows as it is, or its first
+// characters.
+struct number_shown {
+    long double value;
+    int decimals;
+    int exponent;
+    bool eng;  // with " E" and an exponent
+    bool found;
+};
+
+number_shown read_number(const std::string& t) {
+    number_shown r{0, 0, 0, false, false};
+    std::size_t i = t.find_first_not_of(' ');
+    if (i == std::string::npos) return r;
+    bool neg = t[i] == '-';
+    if (t[i] == '-' || t[i] == '+') ++i;
+    long double v = 0;
+    bool digits = false;
+    for (; i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == ','); ++i)
+        if (t[i] != ',') {
+            v = v * 10 + (t[i] - '0');
+            digits = true;
+        }
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) {
+            v = v * 10 + (t[i] - '0');
+            ++r.decimals;
+            digits = true;
+        }
+    if (t.compare(i, 2, " E") == 0) {
+        r.exponent = std::atoi(t.c_str() + i + 2);
+        r.eng = true;
+    }
+    r.value = neg ? -v : v;
+    r.found = digits;
+    return r;
+}
+
+struct random_display {
+    std::mt19937_64 rng{77};
+    int below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+
+    // "%", flags, width, precision: each part there or not, widths and precisions to 60.
+    std::string field(bool reals) {
+        std::string f;
+        if (rng() & 1) {
+            f += '%';
+            for (char c : std::string("-+ 0#"))
+                if (below(4) == 0 && (reals || c != '#')) f += c;
+        }
+        if (rng() & 1) f += std::to_string(below(61));
+        if (f.size() && f[0] == '%' && rng() & 1) f += "." + std::to_string(below(61));
+        return f;
+    }
+    double real() {
+        switch (below(3)) {
+            case 0: {
+                double v;
+                do {
+                    v = std::bit_cast<double>(rng());
+                } while (rt_isnan(v) || rt_isinf(v));
+                return v;
+            }
+            case 1:
+                return (rng() & 1 ? -1 : 1) * std::pow(10.0, below(80) - 40) *
+                       std::ldexp(double(rng() >> 11), -53);
+            default:
+                return (rng() & 1 ? -1 : 1) * below(100000) * std::pow(10.0, below(12) - 6);
+        }
+    }
+};
+
+template <typename T>
+std::string render(const T& value, std::int8_t code, const std::string& fmt) {
+    vpr_val x = vpr_fetch(code, &value, fmt.c_str());
+    char text[VPR_WORK];
+    std::size_t n = vpr_render(&x, fmt.c_str(), text);
+    return std::string(text, n);
+}
+
+TEST(vpr, the_number_shown_is_the_number_held) {
+    random_display gen;
+    const char* const units[] = {"", " in", " mm", "\n"};
+    const char* const ints[] = {"hd", "hu", "d", "i", "u", "ld", "lu"};
+    for (int i = 0; i < 200000; ++i) {
+        std::string unit = units[gen.below(4)];
+        int kind = gen.below(10);
+        std::string fmt;
+        std::string text;
+        long double want;
+        if (kind < 7) {  // the integer kinds, their own widths
+            fmt = gen.field(false) + ints[kind] + unit;
+            std::int8_t code = cf(fmt.c_str());
+            std::uint64_t bits = gen.rng();
+            switch (code) {
+                case CF_SHORT:
+                case CF_INT:
+                    want = static_cast<std::int16_t>(bits);
+                    text = render(static_cast<std::int16_t>(bits), code, fmt);
+                    break;
+                case CF_USHORT:
+                case CF_UINT:
+                    want = static_cast<std::uint16_t>(bits);
+                    text = render(static_cast<std::uint16_t>(bits), code, fmt);
+                    break;
+                case CF_LONG:
+                    want = static_cast<std::int32_t>(bits);
+                    text = render(static_cast<std::int32_t>(bits), code, fmt);
+                    break;
+                default:
+                    want = static_cast<std::uint32_t>(bits);
+                    text = render(static_cast<std::uint32_t>(bits), code, fmt);
+                    break;
+            }
+            ASSERT_LT(text.size(), VPR_TEXT) << fmt;
+            number_shown got = read_number(text);
+            // "%.0d" shows nothing of a zero
+            if (!got.found && want == 0) continue;
+            EXPECT_EQ(want, got.value) << '"' << fmt << "\\" << text << '"';
+        } else if (kind < 9) {  // reals, double and single
+            bool dbl = kind == 7;
+            fmt = gen.field(true) + (dbl ? "l" : "") + "fFeEgG"[gen.below(6)] + unit;
+            double v = gen.real();
+            if (!dbl) {
+                v = std::fabs(v) < FLT_MAX ? static_cast<float>(v) : 1.5f;
+                text = render(static_cast<float>(v), CF_FLOAT, fmt);
+            } else {
+                text = render(v, CF_DOUBLE, fmt);
+            }
+            ASSERT_LT(text.size(), VPR_TEXT) << fmt;
+            number_shown got = read_number(text);
+            ASSERT_TRUE(got.found) << '"' << fmt << "\\" << text << '"';
+            long double shown = got.value * std::pow(10.0L, got.exponent - got.decimals);
+            long double half = 0.5L * std::pow(10.0L, got.exponent - got.decimals);
+            long double off = std::fabs(shown - static_cast<long double>(v));
+            // A single's engineering mantissa is rounded to a single at each step, a few
+            // of its last places.
+            long double held = std::fabs(v) * (!dbl && got.eng ? 0x1p-21L : 4e-15L);
+            EXPECT_LE(off, half * (1 + 1e-12L) + held)
+                << std::hexfloat << v << " \"" << fmt << "\\" << text << '"';
+        } else {  // texts and characters
+            std::string value(static_cast<std::size_t>(gen.below(46)), 'x');
+            for (char& c : value)
+                c = static_cast<char>('a' + gen.below(26));
+            fmt = gen.field(false) + "s" + unit;
+            text = render(*value.c_str(), CF_STRING, fmt);
+            ASSERT_LT(text.size(), VPR_TEXT) << fmt;
+            std::string tail = text.substr(text.find_first_not_of(' ') == std::string::npos
+                                               ? text.size()
+                                               : text.find_first_not_of(' '));
+            std::size_t p = fmt.find('.');
+            std::string visible = p == std::string::npos
+                                      ? value
+                                      : value.substr(0, std::strtoul(fmt.c_str() + p + 1, 0, 10));
+            if (visible.size() < VPR_TEXT)
+                EXPECT_NE(std::string::npos, text.find(visible)) << fmt << '\\' << text;
+            else
+                EXPECT_EQ(visible.substr(0, tail.size()), tail) << fmt << '\\' << text;
+        }
+    }
+}
+
+TEST(vpr, null_label_value_and_format_code) {
+    double v = 2.5;
+    struct {
+        const char* label;
+        const void* value;
+        const char* fmt;
+        const char* want;
+    } const cases[] = {
+        {nullptr, &v, "lf", "2.5"},
+        {"Label", nullptr, "lf", "vpr ERROR\r\n"},
+        {nullptr, nullptr, "lf", "vpr ERROR\r\n"},
+        {"Label", &v, nullptr, "cf ERROR\r\nvpr ERROR\r\n"},
+    };
+    for (const auto& c : cases) {
+        console_capture console;
+        vpr(c.label, c.value, c.fmt);
+        EXPECT_EQ(c.want, console.out())
+            << (c.label ? c.label : "null") << ' ' << (c.fmt ? c.fmt : "null");
+    }
 }
 
 TEST(vpr, engineering_makes_no_report) {
