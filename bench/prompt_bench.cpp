@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,20 +14,66 @@
 
 namespace {
 
-void vpr_of(benchmark::State& state, const char* fmt) {
-    const auto& v = bench_values();
-    std::size_t i = 0;
-    for (auto _ : state)
-        vpr("", &v[i++ & 255], fmt);
+// The three value sets, by number.
+enum : int { TYPED, BENCH, RANDOM };
+
+struct value_set {
+    const double* v;
+    std::size_t n;
+};
+
+value_set values_of(int set) {
+    switch (set) {
+        case TYPED:
+            return {typed_values().data(), typed_values().size()};
+        case BENCH:
+            return {bench_values().data(), bench_values().size()};
+        default:
+            return {random_values().data(), random_values().size()};
+    }
 }
 
-void snprintf_17g(benchmark::State& state) {
-    const auto& v = bench_values();
+void vpr_of(benchmark::State& state, const char* fmt, int set) {
+    value_set s = values_of(set);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        vpr("", &s.v[i], fmt);
+        if (++i == s.n) i = 0;
+    }
+}
+
+// One glibc print of the value with all the digits it needs, and its bytes written.
+void snprintf_17g(benchmark::State& state, int set) {
+    value_set s = values_of(set);
+    std::FILE* null = std::fopen("/dev/null", "w");
     char buf[64];
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%.17g", v[i++ & 255]));
+        int n = std::snprintf(buf, sizeof buf, "%.17g", s.v[i]);
+        std::fwrite(buf, 1, static_cast<std::size_t>(n), null);
+        if (++i == s.n) i = 0;
+    }
+    std::fclose(null);
+}
+
+void ndec_of(benchmark::State& state, const char* fmt, int set) {
+    value_set s = values_of(set);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ndec(&s.v[i], fmt));
+        if (++i == s.n) i = 0;
+    }
+}
+
+// The shortest text that reads back as the value.
+void to_chars_shortest(benchmark::State& state, int set) {
+    value_set s = values_of(set);
+    char buf[32];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, s.v[i]).ptr);
         benchmark::ClobberMemory();
+        if (++i == s.n) i = 0;
     }
 }
 
@@ -67,10 +114,30 @@ void strtod_snprintf(benchmark::State& state) {
     }
 }
 
-BENCHMARK_CAPTURE(vpr_of, lf, "lf");
-BENCHMARK_CAPTURE(vpr_of, le, "le");
-BENCHMARK_CAPTURE(vpr_of, lg, "lg");
-BENCHMARK(snprintf_17g);
+BENCHMARK_CAPTURE(vpr_of, lf_typed, "lf", TYPED);
+BENCHMARK_CAPTURE(vpr_of, le_typed, "le", TYPED);
+BENCHMARK_CAPTURE(vpr_of, lg_typed, "lg", TYPED);
+BENCHMARK_CAPTURE(snprintf_17g, typed, TYPED);
+BENCHMARK_CAPTURE(vpr_of, lf_bench, "lf", BENCH);
+BENCHMARK_CAPTURE(vpr_of, le_bench, "le", BENCH);
+BENCHMARK_CAPTURE(vpr_of, lg_bench, "lg", BENCH);
+BENCHMARK_CAPTURE(snprintf_17g, bench, BENCH);
+BENCHMARK_CAPTURE(vpr_of, lf_random, "lf", RANDOM);
+BENCHMARK_CAPTURE(vpr_of, le_random, "le", RANDOM);
+BENCHMARK_CAPTURE(vpr_of, lg_random, "lg", RANDOM);
+BENCHMARK_CAPTURE(snprintf_17g, random, RANDOM);
+BENCHMARK_CAPTURE(ndec_of, lf_typed, "lf", TYPED);
+BENCHMARK_CAPTURE(ndec_of, le_typed, "le", TYPED);
+BENCHMARK_CAPTURE(ndec_of, lg_typed, "lg", TYPED);
+BENCHMARK_CAPTURE(to_chars_shortest, typed, TYPED);
+BENCHMARK_CAPTURE(ndec_of, lf_bench, "lf", BENCH);
+BENCHMARK_CAPTURE(ndec_of, le_bench, "le", BENCH);
+BENCHMARK_CAPTURE(ndec_of, lg_bench, "lg", BENCH);
+BENCHMARK_CAPTURE(to_chars_shortest, bench, BENCH);
+BENCHMARK_CAPTURE(ndec_of, lf_random, "lf", RANDOM);
+BENCHMARK_CAPTURE(ndec_of, le_random, "le", RANDOM);
+BENCHMARK_CAPTURE(ndec_of, lg_random, "lg", RANDOM);
+BENCHMARK_CAPTURE(to_chars_shortest, random, RANDOM);
 BENCHMARK(vin_double)->Iterations(ANSWERS / 2);
 BENCHMARK(strtod_snprintf);
 

@@ -42,22 +42,40 @@ int floor_log10(double a, const rt_form& f) {
     return static_cast<int>(rt_toint64(rt_floor(rt_log10(a))));
 }
 
-// The mantissa m at the decimal exponent shift below that of the value, whose form is of:
-// m's own 16-digit form is the value's digits at the shifted exponent, unless the
-// rounding of the product and of the normalising steps crossed a half unit of the last
-// digit. m * 10^(15 - e) against the digits, in the extended format, tells within 0.001
-// units.
+// The 16-digit form of the mantissa m, at the decimal exponent shift below that of the
+// value, whose form is of. m's digits are those of the value, give or take a few units
+// of the last digit that the rounding of the product and of the normalising steps added:
+// m * 10^(15 - e) against the value's digits, in the extended format, tells how many
+// within 0.001 units, and m's own form is the nearest whole number of units.
 void mantissa_form(double m, const rt_form& of, int shift, rt_form* out) {
     constexpr long double SCALE[] = {1e15L, 1e14L, 1e13L, 1e12L};  // exact
+    constexpr long double MOST = 64;                               // units of difference looked at
     int e = of.e - shift;
     if (e >= 0 && e <= 3) {
         long double r = static_cast<long double>(m) * SCALE[e] - static_cast<long double>(of.m);
-        // Just below 1.000... the units are ten times finer.
-        long double low = of.m == FORM_ONE ? -0.04L : -0.49L;
-        if (r > low && r < 0.49L) {
-            *out = of;
-            out->e = e;
-            return;
+        if (r > -MOST && r < MOST) {
+            // Rounded through a double: an extended value's own conversion to an integer
+            // switches the x87 rounding mode twice.
+            double near = static_cast<double>(r);
+            auto step = static_cast<std::int64_t>(near < 0 ? near - 0.5 : near + 0.5);
+            long double off = r - static_cast<long double>(step);
+            std::uint64_t units = of.m + static_cast<std::uint64_t>(step);
+            // Away from a half unit, and within the decade; just below 1.000... the units
+            // are ten times finer.
+            bool inside =
+                units > FORM_ONE ? units < 10 * FORM_ONE : units == FORM_ONE && off > -0.04L;
+            if (off > -0.49L && off < 0.49L && inside) {
+                *out = of;
+                out->e = e;
+                out->m = units;
+                // The step added to the digits, with its carry or borrow.
+                for (int i = RT_FORM_DIGITS - 1; step != 0; --i) {
+                    std::int64_t d = out->d[i] - '0' + step;
+                    step = d >= 0 ? d / 10 : -((9 - d) / 10);
+                    out->d[i] = static_cast<char>('0' + (d - 10 * step));
+                }
+                return;
+            }
         }
     }
     rt_formof(m, out);

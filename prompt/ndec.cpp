@@ -9,6 +9,7 @@
 // is the distance D = |R - F|, an integer of the digits, give or take 1.61: where D lies
 // at least NDEC_MARGIN units from the tolerance the answer is plain; only between is the
 // read-back made.
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -75,79 +76,80 @@ int kept(char letter, int e, int n) {
     }
 }
 
-// The trial text of k digits against the form: R - F in units (round says R >= F), and
-// the read-back of it, made only on demand.
-struct trial {
-    const rt_form* f;
-    bool neg;
-    int k;
-    std::uint64_t head;  // the first k digits (0 <= k < 16) as a whole number
-    std::uint64_t dist;  // |R - F|
-    bool up;             // R >= F: the next digit was 5 or more
+// The count whose trial text holds k digits (under g the count 0 and 1 hold one).
+int count_of(char letter, int e, int k) {
+    switch (letter) {
+        case 'f':
+        case 'F':
+            return k - e - 1;
+        case 'e':
+        case 'E':
+            return k - 1;
+        default:
+            return k == 1 ? 0 : k;
+    }
+}
 
-    void at(int digits) {
-        k = digits;
+// The trial texts in the order of the digits they keep: the text of k digits against
+// the form, R - F in units, and its read-back, made only on demand.
+struct trial {
+    const rt_form& f;
+    int k;
+    std::uint64_t head;  // the first k digits as a whole number (0 <= k <= 16)
+    std::uint64_t dist;  // |R - F|
+    bool up;             // the last digit kept went up: R > F
+
+    trial(const rt_form& form, int digits) : f(form), k(digits), head(0) {
+        for (int i = 0; i < std::min(std::max(k, 0), DIGITS); ++i)
+            head = head * 10 + static_cast<unsigned>(f.d[i] - '0');
+        measure();
+    }
+    void measure() {
+        up = false;
         if (k >= DIGITS) {  // digits beyond the 16th are written as 0: R is F
             dist = 0;
-            up = false;
-        } else if (k < 0) {  // all digits behind the decimals shown: R is 0
-            dist = f->m;
-            up = false;
+        } else if (k < 0) {  // every digit lies behind the decimals shown: R is 0
+            dist = f.m;
         } else {
             std::uint64_t scale = TEN[DIGITS - k];
-            std::uint64_t tail = f->m - head * scale;
-            up = f->d[k] >= '5';
+            std::uint64_t tail = f.m - head * scale;
+            up = 2 * tail >= scale;  // the next digit is 5 or more
             dist = up ? scale - tail : tail;
         }
     }
-    void next() {
-        if (k >= 0 && k < DIGITS) head = head * 10 + static_cast<unsigned>(f->d[k] - '0');
+    void step() {
+        if (k >= 0 && k < DIGITS) head = head * 10 + static_cast<unsigned>(f.d[k] - '0');
+        ++k;
+        measure();
     }
-    double readback() const {
-        if (k >= DIGITS) return rt_decimal(f->m, f->e - (DIGITS - 1), neg);
+    double readback(bool neg) const {
+        if (k >= DIGITS) return rt_decimal(f.m, f.e - (DIGITS - 1), neg);
         if (k < 0) return neg ? -0.0 : 0.0;
-        return rt_decimal(head + (up ? 1 : 0), f->e - k + 1, neg);
+        return rt_decimal(head + (up ? 1 : 0), f.e - k + 1, neg);
     }
 };
 
-// The first k digits (0 <= k <= 16) as a whole number.
-std::uint64_t head_of(const rt_form& f, int k) {
-    std::uint64_t h = 0;
-    for (int i = 0; i < k; ++i)
-        h = h * 10 + static_cast<unsigned>(f.d[i] - '0');
-    return h;
-}
-
-// The trials from the count 0, with the head kept from one to the next.
-trial first_trial(const rt_form& f, bool neg, char letter) {
-    int k = kept(letter, f.e, 0);
-    trial t{&f, neg, k, head_of(f, k < 0 ? 0 : k < DIGITS ? k : DIGITS), 0, false};
-    t.at(k);
-    return t;
-}
-
-void advance(trial* t, char letter, int n) {
-    int k = kept(letter, t->f->e, n);
-    while (t->k < k) {
-        t->next();
-        ++t->k;
-    }
-    t->at(k);
-}
-
 int ndec_double(const rt_form& f, bool neg, double v, char letter) {
     std::uint64_t tol = f.e <= TOL_EXP ? TEN[TOL_EXP - f.e] : 0;
-    trial t = first_trial(f, neg, letter);
-    bool whole_fails = false;  // R = F was read back and missed
-    for (int n = 0; n < NDEC_TRIALS; ++n) {
-        if (n) advance(&t, letter, n);
-        if (t.dist + NDEC_MARGIN <= tol) return n;
-        if (t.dist >= tol + NDEC_MARGIN) continue;
-        if (t.dist == 0 && whole_fails) continue;
-        if (std::isless(std::fabs(v - t.readback()), NDEC_EPS)) return n;
-        whole_fails = t.dist == 0;
+    int first = kept(letter, f.e, 0);
+    int last = kept(letter, f.e, NDEC_TRIALS - 1);
+    // The distance at the most digits below 16 bounds those of all fewer digits from
+    // below (the dropped digits of fewer hold the dropped digits of more at their end):
+    // where it is plainly too far, the trials up to it are skipped.
+    int fine = std::min(last, DIGITS - 1);
+    if (fine > first && fine >= 0 && trial(f, fine).dist >= tol + NDEC_MARGIN) {
+        if (last < DIGITS) return NDEC_MAX;
+        first = std::max(first, DIGITS);
     }
-    return NDEC_MAX;
+    trial t(f, first);
+    for (;;) {
+        if (t.dist + NDEC_MARGIN <= tol) return count_of(letter, f.e, t.k);
+        if (t.dist < tol + NDEC_MARGIN && std::isless(std::fabs(v - t.readback(neg)), NDEC_EPS))
+            return count_of(letter, f.e, t.k);
+        // From 16 digits on every text holds the whole form: the same read-back.
+        if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
+        t.step();
+    }
 }
 
 // A single compares as a single: the read-back is rounded to one, which is accepted when
@@ -195,18 +197,19 @@ int ndec_single(const rt_form& f, bool neg, double v, char letter) {
     double unit = UNIT[f.e - (DIGITS - 1) - UNIT_MIN_EXP];
     // Covers the 1.61 units, the rounding of dist * unit and of the window.
     double margin = 6 * unit;
-    trial t = first_trial(f, neg, letter);
-    for (int n = 0; n < NDEC_TRIALS; ++n) {
-        if (n) advance(&t, letter, n);
+    int last = kept(letter, f.e, NDEC_TRIALS - 1);
+    for (trial t(f, kept(letter, f.e, 0));; t.step()) {
         double s = static_cast<double>(t.dist) * unit;  // R - F, as R - a
         if (!t.up) s = -s;
-        if (s > margin - w.below && s < w.above - margin) return n;
-        if (s >= w.above + margin || s <= -w.below - margin) continue;
-        double b = t.readback();
-        if (rt_beyond_float(b)) continue;  // reads back as no single
-        if (accepted(v, static_cast<float>(b))) return n;
+        if (s > margin - w.below && s < w.above - margin) return count_of(letter, f.e, t.k);
+        if (s < w.above + margin && s > -w.below - margin) {
+            double b = t.readback(neg);
+            // A text beyond the float range reads back as no single.
+            if (!rt_beyond_float(b) && accepted(v, static_cast<float>(b)))
+                return count_of(letter, f.e, t.k);
+        }
+        if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
     }
-    return NDEC_MAX;
 }
 
 }  // namespace
