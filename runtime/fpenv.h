@@ -12,8 +12,9 @@ enum : int {
     RT_FP_OVERFLOW = 4,
 };
 
-// Sets the environment and installs the stop on SIGFPE. Runs before main.
-void rt_fpinit();
+// Sets the environment and installs the stop on SIGFPE. Runs before main. Callable from
+// C too.
+extern "C" void rt_fpinit();
 
 // The floating-point stop: one report on standard error, buffered standard output
 // written out, exit status 128 + kind. Safe to call from a signal handler.

@@ -8,6 +8,7 @@
 
 #include "runtime/format.h"
 #include "tests/child.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ TEST_P(line_reader, reads_lines_then_says_end_of_input) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, line_reader, testing::ValuesIn(LINE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, line_reader, testing::ValuesIn(LINE_CASES), CASE_NAME);
 
 TEST(line_reader, never_writes_beyond_a_small_buffer) {
     console_capture console("abcdef\n");
