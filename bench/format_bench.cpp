@@ -7,7 +7,7 @@
 
 #include "bench/values.h"
 #include "runtime/format.h"
-#include "runtime/scan.h"
+#include "runtime/realscan.h"
 
 namespace {
 

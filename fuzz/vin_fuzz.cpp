@@ -11,7 +11,7 @@
 #include "prompt/prompt.h"
 #include "runtime/console.h"
 #include "runtime/fpenv.h"
-#include "runtime/scan.h"
+#include "runtime/realscan.h"
 
 namespace {
 

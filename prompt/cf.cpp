@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "prompt/prompt.h"
 #include "runtime/console.h"
 
@@ -16,7 +18,7 @@ enum : unsigned {
 
 unsigned letters(const char* fmt) {
     unsigned has = 0;
-    for (const char* p = fmt; *p; ++p) {
+    for (const char* p = fmt; p && *p; ++p) {
         switch (*p) {
             case 'c':
                 has |= HAS_C;
@@ -55,6 +57,7 @@ unsigned letters(const char* fmt) {
 
 }  // namespace
 
+// A null format code names no kind.
 std::int8_t cf(const char* fmt) {
     unsigned has = letters(fmt);
     if (has & HAS_C) return CF_CHAR;

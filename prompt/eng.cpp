@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cstring>
 
+#include <cstdint>
+
 #include "prompt/prompt.h"
 #include "prompt/stages.h"
 #include "runtime/format.h"

@@ -1,11 +1,14 @@
 #include <cfloat>
 #include <cmath>
 
+#include <cstdint>
+
 #include "prompt/prompt.h"
 #include "prompt/stages.h"
 #include "runtime/format.h"
 #include "runtime/fpenv.h"
-#include "runtime/scan.h"
+#include "runtime/realscan.h"
+#include "runtime/realtext.h"
 
 namespace {
 
@@ -29,7 +32,9 @@ int ndec(const void* value, const char* fmt) {
     double back[NDEC_TRIALS];
     bool fixed = *letter == 'f' || *letter == 'F';
     if (!fixed || std::isless(std::fabs(v), NDEC_FAST_LIMIT)) {
-        rt_readbacks(v, *letter, NDEC_TRIALS, back);
+        rt_form form;
+        rt_formof(v, &form);
+        rt_readbacks(form, std::signbit(v) && v != 0, *letter, NDEC_TRIALS, back);
     } else {
         char form[NDEC_FORM];
         char trial[NDEC_TRIAL];

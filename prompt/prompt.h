@@ -20,26 +20,33 @@
 // "cf ERROR", then "vpr ERROR" or "VIN ERROR", each as a line, and the call returns.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-constexpr std::int8_t CF_BAD = -1;
-constexpr std::int8_t CF_CHAR = 0;
-constexpr std::int8_t CF_STRING = 1;
-constexpr std::int8_t CF_SHORT = 2;
-constexpr std::int8_t CF_USHORT = 3;
-constexpr std::int8_t CF_INT = 4;
-constexpr std::int8_t CF_UINT = 5;
-constexpr std::int8_t CF_LONG = 6;
-constexpr std::int8_t CF_ULONG = 7;
-constexpr std::int8_t CF_FLOAT = 8;
-constexpr std::int8_t CF_DOUBLE = 9;
+#ifdef __cplusplus
+extern "C" {
+#endif
 
-constexpr double NDEC_EPS = 1e-9;  // absolute read-back tolerance of ndec
-constexpr int NDEC_MAX = 10;       // ndec's answer when no count from 0 to 9 reads back
+// Conversion codes, as cf gives them; every negative code is a bad one.
+enum {
+    CF_BAD = -1,
+    CF_CHAR = 0,
+    CF_STRING = 1,
+    CF_SHORT = 2,
+    CF_USHORT = 3,
+    CF_INT = 4,
+    CF_UINT = 5,
+    CF_LONG = 6,
+    CF_ULONG = 7,
+    CF_FLOAT = 8,
+    CF_DOUBLE = 9
+};
+
+static const double NDEC_EPS = 1e-9;  // absolute read-back tolerance of ndec
+enum { NDEC_MAX = 10 };               // ndec's answer when no count from 0 to 9 reads back
 
 // The conversion code a format code names; a negative code, after printing
 // "cf ERROR" as a line, when it names none.
-std::int8_t cf(const char* fmt);
+int8_t cf(const char* fmt);
 
 // The fewest decimals, 0 to 9, at which the real *value (a float when fmt classifies as
 // CF_FLOAT, else a double) printed under fmt's real conversion reads back within
@@ -62,3 +69,14 @@ void vpr(const char* label, const void* value, const char* fmt);
 // are kept; a default outside that range, or outside the float range for a float, ends
 // the program with the floating-point stop, as does a float answer beyond that range.
 void vin(const char* label, void* var, const char* fmt, double def, const char* unit);
+
+// Sets the floating-point behaviour the library's numbers are defined with: arithmetic in
+// the extended format rounding to nearest, and invalid operation, division by zero and
+// overflow ending the program with a report on standard error and the exit status 129,
+// 131 or 132. The program asks for it, first thing in main; linking the library alone
+// changes nothing.
+void rt_fpinit(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -37,6 +37,10 @@ inline void append(char* buf, std::size_t size, const char* s) {
     buf[n + t] = 0;
 }
 
+// vpr of a format code already classified as code: the display's one entry, for the
+// untyped call and the typed ones. A negative code prints "vpr ERROR" as a line.
+void vpr_show(const char* label, const void* value, const char* fmt, std::int8_t code);
+
 // Engineering notation of the finite real at value (a float for CF_FLOAT, else a
 // double) into text; form is the format buffer, used as scratch.
 void vpr_eng(std::int8_t code, const void* value, const char* fmt, char* text,

@@ -1,8 +1,11 @@
 #include <cstring>
 
+#include <cstdint>
+
 #include "prompt/prompt.h"
 #include "prompt/stages.h"
 #include "runtime/console.h"
+#include "runtime/ctypes.h"
 #include "runtime/format.h"
 #include "runtime/fpenv.h"
 #include "runtime/scan.h"
@@ -16,10 +19,9 @@ constexpr std::size_t VIN_SCAN = 10;  // the scan format
 // A value of any kind but text, as vin converts a default.
 union kindval {
     char c;
-    std::int16_t h;
-    std::uint16_t uh;
-    std::int32_t l;
-    std::uint32_t ul;
+    rt_cushort uh;
+    rt_cuint ui;
+    rt_culong ul;
     float f;
     double d;
 };
@@ -41,13 +43,17 @@ std::size_t convert(std::int8_t code, double def, kindval* out) {
         case CF_CHAR:
             out->c = static_cast<char>(whole);
             return sizeof out->c;
-        case CF_LONG:
-        case CF_ULONG:
-            out->ul = static_cast<std::uint32_t>(whole);
-            return sizeof out->ul;
-        default:
-            out->uh = static_cast<std::uint16_t>(whole);
+        case CF_SHORT:
+        case CF_USHORT:
+            out->uh = static_cast<rt_cushort>(whole);
             return sizeof out->uh;
+        case CF_INT:
+        case CF_UINT:
+            out->ui = static_cast<rt_cuint>(whole);
+            return sizeof out->ui;
+        default:
+            out->ul = static_cast<rt_culong>(whole);
+            return sizeof out->ul;
     }
 }
 

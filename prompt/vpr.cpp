@@ -1,8 +1,11 @@
 #include <cstring>
 
+#include <cstdint>
+
 #include "prompt/prompt.h"
 #include "prompt/stages.h"
 #include "runtime/console.h"
+#include "runtime/ctypes.h"
 #include "runtime/format.h"
 #include "runtime/fpenv.h"
 
@@ -16,15 +19,17 @@ rt_val fetch(std::int8_t code, const void* value) {
         case CF_STRING:
             return rt_text(static_cast<const char*>(value));
         case CF_SHORT:
-        case CF_INT:
-            return rt_int(*static_cast<const std::int16_t*>(value));
+            return rt_int(*static_cast<const rt_cshort*>(value));
         case CF_USHORT:
+            return rt_uint(*static_cast<const rt_cushort*>(value));
+        case CF_INT:
+            return rt_int(*static_cast<const rt_cint*>(value));
         case CF_UINT:
-            return rt_uint(*static_cast<const std::uint16_t*>(value));
+            return rt_uint(*static_cast<const rt_cuint*>(value));
         case CF_LONG:
-            return rt_int(*static_cast<const std::int32_t*>(value));
+            return rt_int(*static_cast<const rt_clong*>(value));
         case CF_ULONG:
-            return rt_uint(*static_cast<const std::uint32_t*>(value));
+            return rt_uint(*static_cast<const rt_culong*>(value));
         case CF_FLOAT:
             return rt_real(rt_widen(*static_cast<const float*>(value)));
         default:
@@ -35,10 +40,13 @@ rt_val fetch(std::int8_t code, const void* value) {
 }  // namespace
 
 void vpr(const char* label, const void* value, const char* fmt) {
+    vpr_show(label, value, fmt, cf(fmt));
+}
+
+void vpr_show(const char* label, const void* value, const char* fmt, std::int8_t code) {
     char text[VPR_TEXT];
     char form[VPR_FORM];
 
-    std::int8_t code = cf(fmt);
     if (code < 0) {
         rt_puts("vpr ERROR");
         return;

@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "runtime/console.h"
-#include "runtime/numtext.h"
+#include "runtime/ctypes.h"
+#include "runtime/realtext.h"
 
 namespace {
 
@@ -145,15 +146,20 @@ void put_text(sink* k, const directive& s, const char* t, std::size_t n) {
 void put_int(sink* k, const directive& s, const rt_val& v) {
     std::uint64_t raw = v.u;  // both integer kinds share the bits
     bool wide = s.length == 'l' || s.length == 'L';
+    bool narrow = s.length == 'h';
     rt_num num;
     num.count = 0;
     num.finite = true;
     num.sign = 0;
     std::uint64_t mag;
     if (s.conv == 'u') {
-        mag = wide ? static_cast<std::uint32_t>(raw) : static_cast<std::uint16_t>(raw);
+        mag = wide     ? static_cast<rt_culong>(raw)
+              : narrow ? static_cast<rt_cushort>(raw)
+                       : static_cast<rt_cuint>(raw);
     } else {
-        std::int64_t x = wide ? static_cast<std::int32_t>(raw) : static_cast<std::int16_t>(raw);
+        std::int64_t x = wide     ? static_cast<rt_clong>(raw)
+                         : narrow ? static_cast<rt_cshort>(raw)
+                                  : static_cast<rt_cint>(raw);
         mag = x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
         num.sign = x < 0 ? '-' : s.plus ? '+' : s.blank ? ' ' : 0;
     }

@@ -69,9 +69,3 @@ std::size_t rt_snprintf(char* buf, std::size_t size, const char* fmt, rt_val v =
 
 // Renders fmt with v to standard output through the console.
 void rt_printf(const char* fmt, rt_val v = {});
-
-// What the texts of the finite x under "%.0c" to "%.<count - 1>c" (c one of f F e E g G)
-// read back as, bit for bit, without making the texts: back[n] for the precision n.
-// For a search over precisions, where rendering and scanning each text would repeat
-// the same digit work.
-void rt_readbacks(double x, char conv, int count, double* back);

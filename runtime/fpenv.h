@@ -16,8 +16,8 @@ enum : int {
 // a program that wants this behaviour calls it first thing in main. Without it the
 // host's environment is left as it is, and the library's own stops (rt_todouble,
 // rt_tofloat, rt_toint64) still happen, as they test the value rather than wait for a
-// trap.
-void rt_fpinit();
+// trap. Callable from C too.
+extern "C" void rt_fpinit();
 
 // The floating-point stop: one report on standard error, buffered standard output
 // written out, unread standard input given back, exit status 128 + kind. Safe to call

@@ -1,5 +1,7 @@
 // Text to real: the grammar is checked here; the nearest double comes from exact
 // arithmetic where that is enough, else from strtod on the checked text.
+#include "runtime/realscan.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -7,7 +9,6 @@
 
 #include "runtime/chars.h"
 #include "runtime/fpenv.h"
-#include "runtime/scan.h"
 
 namespace {
 

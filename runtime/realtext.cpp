@@ -1,46 +1,22 @@
 // How a real becomes text: the 16-digit form, the rounding of the digits asked for,
 // and the fixed and exponent layouts of f, e and g.
+#include "runtime/realtext.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 
-#include "runtime/format.h"
-#include "runtime/numtext.h"
-#include "runtime/scan.h"
+#include "runtime/realscan.h"
 
 namespace {
 
-constexpr int FORM_DIGITS = 16;
+constexpr int FORM_DIGITS = RT_FORM_DIGITS;
 constexpr std::size_t EXP_AT = 20;  // where the exponent text goes in rt_num::buf
 static_assert(EXP_AT >= FORM_DIGITS && EXP_AT + 6 <= sizeof(rt_num::buf));
 
 void add(rt_num* num, const char* s, std::size_t n, std::uint64_t zeros) {
     num->piece[num->count++] = rt_piece{s, n, zeros};
-}
-
-// The 16-significant-digit form of a > 0, correctly rounded (ties to even): digits
-// into d[0..16), returns the decimal exponent of d[0].
-int form16(double a, char* d) {
-    char t[32];  // d.ddddddddddddddde-308
-    auto end =
-        std::to_chars(t, t + sizeof t, a, std::chars_format::scientific, FORM_DIGITS - 1).ptr;
-    d[0] = t[0];
-    std::memcpy(d + 1, t + 2, FORM_DIGITS - 1);
-    const char* p = t + FORM_DIGITS + 2;  // the exponent's sign, behind the 'e'
-    bool neg = *p == '-';
-    int e = 0;
-    while (++p < end)
-        e = e * 10 + (*p - '0');
-    return neg ? -e : e;
-}
-
-// The form of a magnitude (the bits of x without the sign): zero is sixteen zeros at
-// exponent 0.
-int form_of(std::uint64_t mag, char* d) {
-    if (mag != 0) return form16(std::bit_cast<double>(mag), d);
-    std::memset(d, '0', FORM_DIGITS);
-    return 0;
 }
 
 // Keeps the first k digits of the form (0 <= k < 16), rounding half away from zero on
@@ -105,16 +81,41 @@ void exponent(rt_num* num, const char* d, int n, int e, std::uint64_t prec, bool
 
 }  // namespace
 
+void rt_formof(double x, rt_form* f) {
+    double a = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~(1ull << 63));
+    if (a == 0) {
+        std::memset(f->d, '0', FORM_DIGITS);
+        f->e = 0;
+        f->m = 0;
+        return;
+    }
+    char t[32];  // d.ddddddddddddddde-308
+    auto end =
+        std::to_chars(t, t + sizeof t, a, std::chars_format::scientific, FORM_DIGITS - 1).ptr;
+    f->d[0] = t[0];
+    std::memcpy(f->d + 1, t + 2, FORM_DIGITS - 1);
+    const char* p = t + FORM_DIGITS + 2;  // the exponent's sign, behind the 'e'
+    bool neg = *p == '-';
+    int e = 0;
+    while (++p < end)
+        e = e * 10 + (*p - '0');
+    f->e = neg ? -e : e;
+    f->m = 0;
+    for (char c : f->d)
+        f->m = f->m * 10 + static_cast<unsigned>(c - '0');
+}
+
 void rt_realtext(rt_num* num, double x, const rt_realspec& c) {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
     std::uint64_t mag = bits & ~(1ull << 63);
-    num->count = 0;
-    num->sign = (bits >> 63) && mag != 0 ? '-' : 0;
-    bool g = c.conv == 'g' || c.conv == 'G';
+    bool neg = (bits >> 63) && mag != 0;
 
     // Infinity and not-a-number: a fixed text, zero-padded, never cut.
     if (mag >= 0x7FF0000000000000ull) {
+        num->count = 0;
+        num->sign = neg ? '-' : 0;
         num->finite = false;
+        bool g = c.conv == 'g' || c.conv == 'G';
         bool inf = mag == 0x7FF0000000000000ull;
         const char* text = inf ? "1.#INF" : "1.#QNAN";
         std::uint64_t has = inf ? 4 : 5;
@@ -122,12 +123,20 @@ void rt_realtext(rt_num* num, double x, const rt_realspec& c) {
         add(num, text, inf ? 6 : 7, want > has ? want - has : 0);
         return;
     }
+    rt_form f;
+    rt_formof(x, &f);
+    rt_realform(num, f, neg, c);
+}
+
+void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c) {
+    num->count = 0;
+    num->sign = neg ? '-' : 0;
     num->finite = true;
 
     char* d = num->buf;
-    int e = form_of(mag, d);
+    std::memcpy(d, f.d, FORM_DIGITS);
+    int e = f.e;
     int n = FORM_DIGITS;
-
     switch (c.conv) {
         case 'e':
         case 'E':
@@ -160,12 +169,9 @@ void rt_realtext(rt_num* num, double x, const rt_realspec& c) {
     }
 }
 
-void rt_readbacks(double x, char conv, int count, double* back) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    std::uint64_t mag = bits & ~(1ull << 63);
-    bool neg = (bits >> 63) && mag != 0;  // negative zero is written without a sign
-    char form[FORM_DIGITS];
-    int e = form_of(mag, form);
+void rt_readbacks(const rt_form& f, bool neg, char conv, int count, double* back) {
+    const char* form = f.d;
+    int e = f.e;
     // prefix[k]: the first k digits of the form as a whole number. The text of a
     // precision holds those digits, one more in the last place when the next digit is
     // 5 or more; a carry out of the top (999 + 1) is the same number as the layouts'

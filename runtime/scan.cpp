@@ -2,18 +2,28 @@
 #include "runtime/scan.h"
 
 #include <cstring>
+#include <limits>
 
 #include "runtime/chars.h"
+#include "runtime/ctypes.h"
 #include "runtime/fpenv.h"
+#include "runtime/realscan.h"
 
 namespace {
 
-constexpr std::uint64_t LONG_MAG = 1ull << 31;      // magnitude of this system's LONG_MIN
-constexpr std::uint64_t ULONG_TOP = 0xFFFFFFFFull;  // this system's ULONG_MAX
+// The magnitude of this system's LONG_MIN, and its ULONG_MAX.
+constexpr std::uint64_t LONG_MAG = std::uint64_t{std::numeric_limits<rt_clong>::max()} + 1;
+constexpr std::uint64_t ULONG_TOP = std::numeric_limits<rt_culong>::max();
 
-// Reads an integer as strtol (is_signed) or strtoul of a 32-bit long would; the result
-// holds the 32 bits of the long.
-int scanint(const char* p, bool is_signed, std::uint32_t* out) {
+template <typename T>
+void store(void* out, rt_culong v) {
+    T t = static_cast<T>(v);
+    std::memcpy(out, &t, sizeof t);
+}
+
+// Reads an integer as this system's strtol (is_signed) or strtoul would; the result
+// holds the bits of the long.
+int scanint(const char* p, bool is_signed, rt_culong* out) {
     while (rt_isspace(*p))
         ++p;
     bool neg = *p == '-';
@@ -22,14 +32,14 @@ int scanint(const char* p, bool is_signed, std::uint32_t* out) {
     std::uint64_t mag = 0;
     for (; rt_isdigit(*p); ++p)
         if (mag <= ULONG_TOP) mag = mag * 10 + static_cast<unsigned>(*p - '0');
-    std::uint32_t v;
+    rt_culong v;
     if (is_signed) {
         std::uint64_t top = neg ? LONG_MAG : LONG_MAG - 1;
         if (mag > top) mag = top;
-        v = static_cast<std::uint32_t>(neg ? 0 - mag : mag);
+        v = static_cast<rt_culong>(neg ? 0 - mag : mag);
     } else {
-        v = mag > ULONG_TOP ? static_cast<std::uint32_t>(ULONG_TOP)
-                            : static_cast<std::uint32_t>(neg ? 0 - mag : mag);
+        v = mag > ULONG_TOP ? static_cast<rt_culong>(ULONG_TOP)
+                            : static_cast<rt_culong>(neg ? 0 - mag : mag);
     }
     *out = v;
     return 1;
@@ -53,15 +63,15 @@ int rt_sscanf(const char* text, const char* fmt, void* out) {
         return 1;
     }
     if (conv == 'd' || conv == 'i' || conv == 'u') {
-        std::uint32_t v;
+        rt_culong v;
         int r = scanint(text, conv != 'u', &v);
         if (r != 1) return r;
-        if (wide) {
-            std::memcpy(out, &v, sizeof v);
-        } else {
-            std::uint16_t low = static_cast<std::uint16_t>(v);
-            std::memcpy(out, &low, sizeof low);
-        }
+        if (wide)
+            store<rt_culong>(out, v);
+        else if (length == 'h')
+            store<rt_cushort>(out, v);
+        else
+            store<rt_cuint>(out, v);
         return 1;
     }
     if (!std::strchr("eEfFgG", conv)) return 0;

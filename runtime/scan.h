@@ -18,14 +18,3 @@
 // Returns 1 when a value was stored; 0 when the text cannot begin a value; -1 (end of
 // input) when the text ends before a value and before any character that does not fit.
 int rt_sscanf(const char* text, const char* fmt, void* out);
-
-// Reads a real at text: white space, an optional sign, digits, an optional point with
-// digits, and only after at least one digit an optional exponent (e or E, an optional
-// sign, digits); at least one digit. No hexadecimal, infinity or not-a-number forms.
-// Stores the nearest double (beyond the double range +-infinity, silently; below it a
-// denormal or zero) and the end of the number. Returns 1, 0 or -1 as rt_sscanf.
-int rt_strtoreal(const char* text, double* value, const char** end);
-
-// The nearest double of m * 10^e10, negated when neg; beyond the double range
-// +-infinity, silently.
-double rt_decimal(std::uint64_t m, int e10, bool neg);

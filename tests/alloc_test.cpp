@@ -8,6 +8,7 @@
 
 #include "prompt/prompt.h"
 #include "runtime/format.h"
+#include "runtime/realscan.h"
 #include "runtime/scan.h"
 #include "tests/child.h"
 

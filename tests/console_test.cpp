@@ -13,6 +13,7 @@
 
 #include "runtime/format.h"
 #include "tests/child.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ TEST_P(line_reader, reads_lines_then_says_end_of_input) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, line_reader, testing::ValuesIn(LINE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, line_reader, testing::ValuesIn(LINE_CASES), CASE_NAME);
 
 TEST(line_reader, never_writes_beyond_a_small_buffer) {
     console_capture console("abcdef\n");
@@ -180,9 +180,7 @@ const fault_case FAULT_CASES[] = {
          rt_puts("x");
          rt_printf("%g", rt_real(1 / dbl_zero));
      },
-     "", "",
-     "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by 0\r\n" + WRITE_FULL, 131,
-     ""},
+     "", "", stop_report(131) + WRITE_FULL, 131, ""},
     {"read_fails",
      [] {
          int dir = open("/", O_RDONLY);
@@ -220,8 +218,7 @@ const fault_case FAULT_CASES[] = {
          rt_getline(line, sizeof line);
          rt_printf("%g", rt_real(1 / dbl_zero));
      },
-     "one\ntwo\n", "", "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by 0\r\n",
-     131, "two\n"},
+     "one\ntwo\n", "", stop_report(131), 131, "two\n"},
     {"give_back_at_a_write_fault",
      [] {
          char line[40];
@@ -244,7 +241,6 @@ TEST_P(console_end, output_report_status_and_input_left) {
     EXPECT_EQ(c.rest, r.rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, console_end, testing::ValuesIn(FAULT_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, console_end, testing::ValuesIn(FAULT_CASES), CASE_NAME);
 
 }  // namespace

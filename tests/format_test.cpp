@@ -8,7 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "runtime/scan.h"
+#include "runtime/realscan.h"
+#include "runtime/realtext.h"
 #include "tests/child.h"
 
 namespace {
@@ -184,7 +185,9 @@ TEST(format, readbacks_match_the_texts) {
         for (char conv : convs) {
             if (conv == 'f' && !(std::fabs(v) < 1e60)) continue;
             double back[10];
-            rt_readbacks(v, conv, 10, back);
+            rt_form form;
+            rt_formof(v, &form);
+            rt_readbacks(form, v < 0, conv, 10, back);
             for (int n = 0; n < 10; ++n) {
                 char fmt[8] = {'%', '.', static_cast<char>('0' + n), conv, 0};
                 char text[400];

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/child.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ const std::string PROMPTS =
 
 std::string result(const char* d) {
     return std::string("\r\nDIAMETER OF SMALLER CYLINDER = ") + d + " in\r\n\r\n";
-}
-
-std::string stop(const char* number, const char* text) {
-    return std::string("\r\nrun-time error M61") + number +
-           ": MATH\r\n- floating-point error: " + text;
 }
 
 struct run_case {
@@ -61,12 +57,12 @@ const run_case RUN_CASES[] = {
     {"angle_180", "1\n180\n", "0.0000", "", 0},
     {"angle_360", "1\n360\n", "1.0000", "", 0},
     {"one_answer_then_end", "1\n", "0.9742", "", 0},
-    {"divide_by_zero", "1\n-180\n", nullptr, stop("03", "divide by 0\r\n"), 131},
-    {"divide_by_zero_540", "0.75\n540\n", nullptr, stop("03", "divide by 0\r\n"), 131},
-    {"zero_by_zero", "0\n-180\n", nullptr, stop("01", "invalid\r\n"), 129},
+    {"divide_by_zero", "1\n-180\n", nullptr, stop_report(131), 131},
+    {"divide_by_zero_540", "0.75\n540\n", nullptr, stop_report(131), 131},
+    {"zero_by_zero", "0\n-180\n", nullptr, stop_report(129), 129},
     {"infinite_diameter", "1e999\n\n", "1.#INF", "", 0},
-    {"infinity_times_zero", "1e999\n180\n", nullptr, stop("01", "invalid\r\n"), 129},
-    {"result_overflows", "1e308\n-90\n", nullptr, stop("04", "overflow\r\n"), 132},
+    {"infinity_times_zero", "1e999\n180\n", nullptr, stop_report(129), 129},
+    {"result_overflows", "1e308\n-90\n", nullptr, stop_report(132), 132},
     {"total_loss_of_sine", "1\n1e12\n", "1.0000", "sin: TLOSS error\r\n", 0},
     {"sub_ends_input",
      "2\x1a"
@@ -86,8 +82,7 @@ TEST_P(sinebar_run, output_reports_and_status) {
     EXPECT_EQ(c.status, r.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(table, sinebar_run, testing::ValuesIn(RUN_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(table, sinebar_run, testing::ValuesIn(RUN_CASES), CASE_NAME);
 
 // Reads the terminal until want has appeared, or a few seconds have passed.
 bool read_until(int fd, std::string* screen, const std::string& want) {
@@ -370,8 +365,7 @@ TEST_P(sinebar_io, arrived_report_and_status) {
     EXPECT_EQ(c.status, r.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, sinebar_io, testing::ValuesIn(IO_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(faults, sinebar_io, testing::ValuesIn(IO_CASES), CASE_NAME);
 
 // The next program on the same descriptor starts at the next line, however sinebar ends.
 TEST(sinebar_run, unread_input_is_left_for_the_next_reader) {

@@ -1,11 +1,13 @@
+#include "runtime/rtmath.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <string>
 
-#include "runtime/rtmath.h"
 #include "tests/child.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -43,8 +45,6 @@ const math_case MATH_CASES[] = {
     {"pow_beyond_negative", [] { return rt_pow(-10, 401); }, -DBL_MAX, ""},
     {"pow_below", [] { return rt_pow(10, -400); }, 0.0, ""},
     {"pow_denormal", [] { return rt_pow(2, -1074); }, 4.9406564584124654e-324, ""},
-    {"floor", [] { return rt_floor(-2.5); }, -3.0, ""},
-    {"fabs", [] { return rt_fabs(-2.5); }, 2.5, ""},
 };
 
 class math_report : public testing::TestWithParam<math_case> {};
@@ -57,7 +57,6 @@ TEST_P(math_report, value_and_report) {
     EXPECT_EQ(c.report, console.err());
 }
 
-INSTANTIATE_TEST_SUITE_P(table, math_report, testing::ValuesIn(MATH_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(table, math_report, testing::ValuesIn(MATH_CASES), CASE_NAME);
 
 }  // namespace

@@ -7,12 +7,9 @@
 
 #include "prompt/prompt.h"
 #include "tests/child.h"
+#include "tests/support.h"
 
 namespace {
-
-struct held {
-    alignas(8) unsigned char bytes[48];
-};
 
 struct vin_case {
     const char* name;
@@ -24,14 +21,6 @@ struct vin_case {
     held stored;
     std::size_t size;  // bytes of the kind
 };
-
-template <typename T>
-held hold(T v) {
-    held h;
-    std::memset(h.bytes, 0xAA, sizeof h.bytes);
-    std::memcpy(h.bytes, &v, sizeof v);
-    return h;
-}
 
 void PrintTo(const vin_case& c, std::ostream* os) {
     *os << c.name;
@@ -85,8 +74,7 @@ TEST_P(vin_kinds, prompt_and_stored_value) {
         ASSERT_EQ(0x55, var.bytes[i]) << "written beyond the variable at " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(table, vin_kinds, testing::ValuesIn(VIN_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(table, vin_kinds, testing::ValuesIn(VIN_CASES), CASE_NAME);
 
 TEST(vin, text_kind_shows_and_replaces_the_text) {
     char var[40] = "old text";
@@ -163,10 +151,9 @@ TEST_P(vin_stop, ends_with_the_floating_point_stop) {
         c.answer);
     EXPECT_EQ(c.status, r.status);
     EXPECT_EQ(0u, r.out.find("Q ["));  // written out before the stop
-    EXPECT_NE(std::string::npos, r.err.find(c.status == 132 ? "overflow\r\n" : "invalid\r\n"));
+    EXPECT_EQ(stop_report(c.status), r.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(table, vin_stop, testing::ValuesIn(VIN_STOPS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(table, vin_stop, testing::ValuesIn(VIN_STOPS), CASE_NAME);
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "runtime/fpenv.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -6,8 +8,8 @@
 #include <string>
 
 #include "runtime/format.h"
-#include "runtime/fpenv.h"
 #include "tests/child.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -34,7 +36,6 @@ void pending(unsigned short flags) {
 struct stop_case {
     const char* name;
     void (*op)();
-    const char* text;
     int status;
 };
 
@@ -42,25 +43,20 @@ void PrintTo(const stop_case& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string report(const char* number, const char* text) {
-    return std::string("\r\nrun-time error M61") + number +
-           ": MATH\r\n- floating-point error: " + text;
-}
-
 const stop_case STOP_CASES[] = {
-    {"x87_zero_by_zero", [] { rt_todouble(ext_zero / ext_zero); }, "01", 129},
-    {"x87_divide", [] { rt_todouble(1.0L / ext_zero); }, "03", 131},
-    {"x87_store_overflow", [] { rt_todouble(ext_huge); }, "04", 132},
-    {"sse_zero_by_zero", [] { dbl_one = dbl_zero / dbl_zero; }, "01", 129},
-    {"sse_divide", [] { dbl_one = dbl_one / dbl_zero; }, "03", 131},
-    {"sse_overflow", [] { dbl_one = dbl_big * 1e300 * 1e300; }, "04", 132},
-    {"float_store_overflow", [] { rt_tofloat(dbl_big); }, "04", 132},
-    {"sse_inf_minus_inf", [] { dbl_one = dbl_inf - dbl_inf; }, "01", 129},
-    {"invalid_before_divide_before_overflow", [] { pending(0x01 | 0x04 | 0x08); }, "01", 129},
-    {"divide_before_overflow", [] { pending(0x04 | 0x08); }, "03", 131},
-    {"int_of_infinity", [] { rt_toint64(HUGE_VAL); }, "01", 129},
-    {"int_of_2_to_63", [] { rt_toint64(0x1p63); }, "01", 129},
-    {"int_of_nan", [] { rt_toint64(std::nan("")); }, "01", 129},
+    {"x87_zero_by_zero", [] { rt_todouble(ext_zero / ext_zero); }, 129},
+    {"x87_divide", [] { rt_todouble(1.0L / ext_zero); }, 131},
+    {"x87_store_overflow", [] { rt_todouble(ext_huge); }, 132},
+    {"sse_zero_by_zero", [] { dbl_one = dbl_zero / dbl_zero; }, 129},
+    {"sse_divide", [] { dbl_one = dbl_one / dbl_zero; }, 131},
+    {"sse_overflow", [] { dbl_one = dbl_big * 1e300 * 1e300; }, 132},
+    {"float_store_overflow", [] { rt_tofloat(dbl_big); }, 132},
+    {"sse_inf_minus_inf", [] { dbl_one = dbl_inf - dbl_inf; }, 129},
+    {"invalid_before_divide_before_overflow", [] { pending(0x01 | 0x04 | 0x08); }, 129},
+    {"divide_before_overflow", [] { pending(0x04 | 0x08); }, 131},
+    {"int_of_infinity", [] { rt_toint64(HUGE_VAL); }, 129},
+    {"int_of_2_to_63", [] { rt_toint64(0x1p63); }, 129},
+    {"int_of_nan", [] { rt_toint64(std::nan("")); }, 129},
 };
 
 class fp_stop : public testing::TestWithParam<stop_case> {};
@@ -72,16 +68,12 @@ TEST_P(fp_stop, reports_writes_out_and_exits) {
         c.op();
         rt_printf("after\n");
     });
-    const char* text = c.status == 129   ? "invalid\r\n"
-                       : c.status == 131 ? "divide by 0\r\n"
-                                         : "overflow\r\n";
-    EXPECT_EQ(report(c.text, text), r.err);
+    EXPECT_EQ(stop_report(c.status), r.err);
     EXPECT_EQ("before\r\n", r.out);
     EXPECT_EQ(c.status, r.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(kinds, fp_stop, testing::ValuesIn(STOP_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(kinds, fp_stop, testing::ValuesIn(STOP_CASES), CASE_NAME);
 
 TEST(fp_environment, quiet_results_pass) {
     child_result r = run_child([] {
@@ -149,10 +141,9 @@ void PrintTo(const host_case& c, std::ostream* os) {
 // The library's own stops test the value, so they happen without the traps.
 const host_case HOST_CASES[] = {
     {"arithmetic_signals_and_status_untouched", nullptr, "", "unchanged\ninf = 1.#INF\r\n", "", 0},
-    {"float_default_beyond_range", "float_default", "", "F [", report("04", "overflow\r\n"), 132},
-    {"float_answer_beyond_range", "float_answer", "1e39\n", "F [1] ? ",
-     report("04", "overflow\r\n"), 132},
-    {"int_default_beyond_int64", "int_default", "", "I [", report("01", "invalid\r\n"), 129},
+    {"float_default_beyond_range", "float_default", "", "F [", stop_report(132), 132},
+    {"float_answer_beyond_range", "float_answer", "1e39\n", "F [1] ? ", stop_report(132), 132},
+    {"int_default_beyond_int64", "int_default", "", "I [", stop_report(129), 129},
 };
 
 class host_program : public testing::TestWithParam<host_case> {};
@@ -165,7 +156,6 @@ TEST_P(host_program, without_rt_fpinit) {
     EXPECT_EQ(c.status, r.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, host_program, testing::ValuesIn(HOST_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, host_program, testing::ValuesIn(HOST_CASES), CASE_NAME);
 
 }  // namespace

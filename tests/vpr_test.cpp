@@ -1,117 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
 #include "tests/child.h"
+#include "tests/support.h"
 
 namespace {
-
-// A value of any of the ten kinds, as the caller of vpr holds it.
-struct held {
-    alignas(8) unsigned char bytes[48];
-};
-
-template <typename T>
-held hold(T v) {
-    held h{};
-    std::memcpy(h.bytes, &v, sizeof v);
-    return h;
-}
-
-held text(const char* s) {
-    held h{};
-    std::memcpy(h.bytes, s, std::min(std::strlen(s), sizeof h.bytes - 1));
-    return h;
-}
 
 std::string shown(const char* label, const held& v, const char* fmt) {
     console_capture console;
     vpr(label, v.bytes, fmt);
     return console.out();
-}
-
-struct cf_case {
-    const char* fmt;
-    int code;
-};
-
-const cf_case CF_CASES[] = {
-    {"c", CF_CHAR},
-    {"s", CF_STRING},
-    {"hd", CF_SHORT},
-    {"hu", CF_USHORT},
-    {"d", CF_INT},
-    {"i", CF_INT},
-    {"u", CF_UINT},
-    {"ld", CF_LONG},
-    {"lu", CF_ULONG},
-    {"f", CF_FLOAT},
-    {"e", CF_FLOAT},
-    {"G", CF_FLOAT},
-    {"lf", CF_DOUBLE},
-    {"Le", CF_DOUBLE},
-    {"%10.4lf", CF_DOUBLE},
-    {"l", CF_STRING},
-    {"L", CF_STRING},
-    {"lx", CF_STRING},
-    {"h", -3},
-    {"hl", -1},
-    {"", -1},
-    {"q", -1},
-    {"hf", CF_LONG},
-    {"hlf", CF_FLOAT},
-    {"hld", CF_INT},
-    {"lf cm", CF_CHAR},
-    {"lf sec", CF_CHAR},
-    {"lf deg", CF_DOUBLE},
-    {"du", CF_UINT},
-    {"df", CF_FLOAT},
-    {"ulf", CF_DOUBLE},
-    {"hlu", CF_UINT},
-};
-
-TEST(cf, classification_table) {
-    for (const cf_case& c : CF_CASES) {
-        console_capture console;
-        EXPECT_EQ(c.code, cf(c.fmt)) << '"' << c.fmt << '"';
-        EXPECT_EQ(c.code < 0 ? "cf ERROR\r\n" : "", console.out()) << '"' << c.fmt << '"';
-    }
-}
-
-struct ndec_case {
-    held value;
-    const char* fmt;
-    int want;
-};
-
-const ndec_case NDEC_CASES[] = {
-    {hold(0.75), "lf", 2},
-    {hold(1.5), "lf", 1},
-    {hold(1.0 / 3), "lf", 9},
-    {hold(1e-10), "lf", 0},
-    {hold(1e-9), "lf", 9},
-    {hold(0.123456789012), "lf", 8},
-    {hold(0.1f), "f", 1},
-    {hold(0.1), "lf", 1},
-    {hold(static_cast<double>(0.1f)), "lf", 9},
-    {hold(3.1415927f), "f", 7},
-    {hold(12345.678901234), "lg", NDEC_MAX},
-    {hold(1234.5), "le", 4},
-    {hold(1e6), "lg", 0},
-    {hold(std::numeric_limits<double>::infinity()), "lf", NDEC_MAX},
-    {hold(3.4028235e38f), "e", 7},  // the largest float, no trap on the way
-    {hold(1e300), "lf", NDEC_MAX},  // trial texts cut to the trial buffer
-};
-
-TEST(ndec, fewest_decimals_table) {
-    for (const ndec_case& c : NDEC_CASES)
-        EXPECT_EQ(c.want, ndec(c.value.bytes, c.fmt)) << c.fmt;
 }
 
 struct vpr_case {
@@ -146,7 +49,7 @@ const vpr_case VPR_CASES[] = {
     {"Width", hold(2.5), "\nlf", "Width = 2.5\r\n"},
     // the other kinds
     {"", hold('A'), "c", "A"},
-    {"", text("hello"), "s", "hello"},
+    {"", hold_text("hello"), "s", "hello"},
     {"", hold(std::int16_t{-5}), "hd", "-5"},
     {"", hold(std::uint16_t{200}), "hu", "200"},
     {"", hold(std::uint16_t{65535}), "hu", "65535"},
@@ -166,10 +69,10 @@ const vpr_case VPR_CASES[] = {
     // format codes whose conversion is not the classified kind
     {"", hold(std::int32_t{2}), "hf", "2.000000"},
     {"", hold('Y'), "lf cm", "89.000000 cm"},
-    {"", text("abc"), "l", "%l"},
+    {"", hold_text("abc"), "l", "%l"},
     // values beyond the buffers are cut, never written outside
     {"", hold(1e30), "lf", "1,000,000,000,000,000,000,000,000,000,0"},
-    {"", text("0123456789012345678901234567890123456789"), "s",
+    {"", hold_text("0123456789012345678901234567890123456789"), "s",
      "012345678901234567890123456789012345678"},
     {"", hold(std::int16_t{1}), "%45d", "                                       "},
     {"", hold(1.5), "lf mm at 20 DOT bar", "1.5 mm at 20 DOT "},
@@ -237,54 +140,6 @@ TEST(vpr, engineering_makes_no_report) {
     vpr("", &tiny, "le");
     vpr("", &zero, "le");
     EXPECT_EQ("", console.err());
-}
-
-struct group_case {
-    const char* before;
-    bool eng;
-    const char* after;
-};
-
-const group_case GROUP_CASES[] = {
-    {"1234567", false, "1,234,567"},
-    {"-1234567", false, "-1,234,567"},
-    {"1234", false, "1,234"},
-    {"123", false, "123"},
-    {"12", false, "12"},
-    {"-123", false, "-123"},
-    {"-1234.5", false, "-1,234.5"},
-    {"1234567.25", false, "1,234,567.25"},
-    {"1234.5678", false, "1,234.5678"},
-    {"0.75", false, "0.75"},
-    {"-123.5", false, "-123.5"},
-    {"4294967295", false, "4,294,967,295"},
-    {"-2147483648", false, "-2,147,483,648"},
-    {"65535", false, "65,535"},
-    {"    1234", false, "    1,234"},
-    {"00001234", false, "00,001,234"},
-    {"1234 in", false, "1,234 in"},
-    {"", false, ""},
-    {"abc", false, "abc"},
-    {"12.5 E3", true, "12.5 E3"},
-    {"12 E3", true, "12 E3"},
-    {"123 E-6", true, "123 E-6"},
-    {"-450 E-9", true, "-450 E-9"},
-    {"1000 E3", true, "1,000 E3"},
-    {"-1000 E3", true, "-1,000 E3"},
-    {"1234567890.123456789", false, "1,234,567,890.123456789"},
-    {"123456789012345678901234567890123456789", false, "123,456,789,012,345,678,901,234,567,890"},
-};
-
-TEST(group, table) {
-    for (const group_case& c : GROUP_CASES) {
-        char buf[VPR_TEXT + 4];
-        std::memset(buf, '#', sizeof buf);
-        std::strcpy(buf, c.before);
-        vpr_group(buf, VPR_TEXT, c.eng);
-        EXPECT_STREQ(c.after, buf) << '"' << c.before << '"';
-        for (std::size_t i = VPR_TEXT; i < sizeof buf; ++i)
-            EXPECT_EQ('#', buf[i]);
-    }
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// Real to text: the 16-digit decimal form of a double, the fixed and exponent layouts of
+// f, e and g built from it, and what the texts of a search over precisions read back as.
+//
+// A number is laid out as a sign and up to four pieces, each some characters followed by
+// a run of zeros, so that huge precisions and widths never need a large buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int RT_FORM_DIGITS = 16;
+
+// The magnitude of a finite double reduced to 16 significant decimal digits, correctly
+// rounded with ties to even: the digits d[0..16) ('0' to '9'), the first at the decimal
+// exponent e, and the same digits as the whole number m (10^15 <= m < 10^16). Zero is
+// sixteen zeros at exponent 0 with m = 0.
+struct rt_form {
+    char d[RT_FORM_DIGITS];
+    int e;
+    std::uint64_t m;
+};
+
+// The form of x, whose sign is ignored; x must be finite.
+void rt_formof(double x, rt_form* f);
+
+struct rt_piece {
+    const char* s;
+    std::size_t n;
+    std::uint64_t zeros;
+};
+
+constexpr int RT_NUM_PIECES = 4;
+
+struct rt_num {
+    char sign;  // 0, '-', '+' or ' '
+    bool finite;
+    int count;
+    rt_piece piece[RT_NUM_PIECES];
+    char buf[40];  // digits and exponent text the pieces point into
+};
+
+// The fields of a conversion that the real layout needs.
+struct rt_realspec {
+    char conv;  // f F e E g G
+    bool alt;   // '#'
+    std::uint64_t prec;
+};
+
+// Lays out the double x under the conversion c into num (sign '-' or 0: the caller adds
+// the flags' signs).
+void rt_realtext(rt_num* num, double x, const rt_realspec& c);
+
+// The same for a finite value whose form is already known: f is its form, neg whether it
+// is negative (negative zero counts as not negative).
+void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c);
+
+// What the texts of the finite value with form f under "%.0c" to "%.<count - 1>c" (c one
+// of f F e E g G) read back as, bit for bit, without making the texts: back[n] for the
+// precision n. For a search over precisions, where rendering and scanning each text
+// would repeat the same digit work.
+void rt_readbacks(const rt_form& f, bool neg, char conv, int count, double* back);
