@@ -12,6 +12,17 @@
 
 #include "prompt/prompt.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED 1
+#endif
+#endif
+#ifndef SANITIZED
+#define SANITIZED 0
+#endif
+
 int main(int argc, char** argv) {
     const char* ask = argc > 1 ? argv[1] : "";
     if (std::strcmp(ask, "float_default") == 0) {
@@ -34,9 +45,7 @@ int main(int argc, char** argv) {
     double over = big * 10;
     struct sigaction fpe;
     sigaction(SIGFPE, nullptr, &fpe);
-#if defined(__SANITIZE_ADDRESS__)
-    fpe.sa_handler = SIG_DFL;  // the sanitizer's own handler stands there
-#endif
+    if (SANITIZED) fpe.sa_handler = SIG_DFL;  // the sanitizer's own handler stands there
     const struct {
         const char* name;
         bool held;
