@@ -241,6 +241,22 @@ void pause_ms(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+constexpr int SYS_READ = 0;  // x86-64 system call numbers
+constexpr int SYS_POLL = 7;
+
+// Waits until the process sits in the system call, or a few seconds have passed.
+void wait_in(pid_t pid, int syscall) {
+    std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    for (int i = 0; i < 500; ++i) {
+        FILE* f = std::fopen(path.c_str(), "r");
+        int call = -1;
+        bool known = f && std::fscanf(f, "%d", &call) == 1;
+        if (f) std::fclose(f);
+        if (known && call == syscall) return;
+        pause_ms(10);
+    }
+}
+
 struct io_case {
     const char* name;
     io_result (*run)();
@@ -304,14 +320,14 @@ const io_case IO_CASES[] = {
          if (pipe(in) != 0 || pipe(out) != 0) abort();
          fcntl(in[0], F_SETFL, O_NONBLOCK);
          int writer = in[1], reader = out[0];
-         return run_on(in[0], out[1], false, [writer, reader](pid_t) {
+         return run_on(in[0], out[1], false, [writer, reader](pid_t pid) {
              // A reader that took end of input would have gone: no SIGPIPE for this test.
              struct sigaction ignore = {}, saved;
              ignore.sa_handler = SIG_IGN;
              sigaction(SIGPIPE, &ignore, &saved);
-             pause_ms(100);
+             wait_in(pid, SYS_POLL);
              bool sent = write(writer, "2\n", 2) == 2;
-             pause_ms(100);
+             wait_in(pid, SYS_POLL);
              sent = write(writer, "60\n", 3) == 3 && sent;
              close(writer);
              sigaction(SIGPIPE, &saved, nullptr);
@@ -331,8 +347,8 @@ const io_case IO_CASES[] = {
          while ((w = write(out[1], block.data(), block.size())) > 0)
              filled += static_cast<std::size_t>(w);
          int reader = out[0];
-         return run_on(input_file("2\n60\n"), out[1], false, [reader, filled](pid_t) {
-             pause_ms(200);
+         return run_on(input_file("2\n60\n"), out[1], false, [reader, filled](pid_t pid) {
+             wait_in(pid, SYS_POLL);
              std::string got = drain(reader);
              if (got.compare(0, filled, std::string(filled, '#')) != 0) return std::string("lost");
              return got.substr(filled);
@@ -345,7 +361,7 @@ const io_case IO_CASES[] = {
          if (pipe(in) != 0) abort();
          int writer = in[1];
          return run_on(in[0], open("/dev/null", O_WRONLY), false, [writer](pid_t pid) {
-             pause_ms(100);  // waiting for its first answer
+             wait_in(pid, SYS_READ);  // for its first answer, its handlers set
              kill(pid, SIGFPE);
              pause_ms(100);
              close(writer);
