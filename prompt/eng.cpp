@@ -6,6 +6,7 @@
 // stored as the value's type, then normalised by tens. The floor is read from the
 // value's 16-digit form, which gives the same whole number except next to a power of
 // ten, and the power comes from a table of rt_pow's own results.
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
@@ -42,40 +43,38 @@ int floor_log10(double a, const rt_form& f) {
     return static_cast<int>(rt_toint64(rt_floor(rt_log10(a))));
 }
 
-// The 16-digit form of the mantissa m, at the decimal exponent shift below that of the
-// value, whose form is of. m's digits are those of the value, give or take a few units
-// of the last digit that the rounding of the product and of the normalising steps added:
-// m * 10^(15 - e) against the value's digits, in the extended format, tells how many
-// within 0.001 units, and m's own form is the nearest whole number of units.
+// The 16-digit form of the mantissa m (at least 1), at the decimal exponent shift below
+// that of the value, whose form is of. m times 10^(15 - e) is found exactly, a whole
+// number of units of the last digit and a fraction; m's form is that rounded to the
+// nearest, ties to even, which differs from the value's digits by the few units that
+// the rounding of the product and of the normalising steps added.
 void mantissa_form(double m, const rt_form& of, int shift, rt_form* out) {
-    constexpr long double SCALE[] = {1e15L, 1e14L, 1e13L, 1e12L};  // exact
-    constexpr long double MOST = 64;                               // units of difference looked at
+    constexpr std::uint64_t TEN[] = {1000000000000000, 100000000000000, 10000000000000,
+                                     1000000000000};
+    constexpr std::int64_t MOST = 1000;  // units of difference taken from the digits
     int e = of.e - shift;
-    if (e >= 0 && e <= 3) {
-        long double r = static_cast<long double>(m) * SCALE[e] - static_cast<long double>(of.m);
-        if (r > -MOST && r < MOST) {
-            // Rounded through a double: an extended value's own conversion to an integer
-            // switches the x87 rounding mode twice.
-            double near = static_cast<double>(r);
-            auto step = static_cast<std::int64_t>(near < 0 ? near - 0.5 : near + 0.5);
-            long double off = r - static_cast<long double>(step);
-            std::uint64_t units = of.m + static_cast<std::uint64_t>(step);
-            // Away from a half unit, and within the decade; just below 1.000... the units
-            // are ten times finer.
-            bool inside =
-                units > FORM_ONE ? units < 10 * FORM_ONE : units == FORM_ONE && off > -0.04L;
-            if (off > -0.49L && off < 0.49L && inside) {
-                *out = of;
-                out->e = e;
-                out->m = units;
-                // The step added to the digits, with its carry or borrow.
-                for (int i = RT_FORM_DIGITS - 1; step != 0; --i) {
-                    std::int64_t d = out->d[i] - '0' + step;
-                    step = d >= 0 ? d / 10 : -((9 - d) / 10);
-                    out->d[i] = static_cast<char>('0' + (d - 10 * step));
-                }
-                return;
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
+    int frac = 1075 - static_cast<int>(bits >> 52);  // m = mantissa * 2^-frac
+    if (e >= 0 && e <= 3 && frac > 0 && frac < 64) {
+        std::uint64_t mantissa = (bits & ((1ull << 52) - 1)) | 1ull << 52;
+        unsigned __int128 x = static_cast<unsigned __int128>(mantissa) * TEN[e];
+        auto units = static_cast<std::uint64_t>(x >> frac);
+        std::uint64_t rest = static_cast<std::uint64_t>(x) & ((1ull << frac) - 1);
+        std::uint64_t half = 1ull << (frac - 1);
+        if (rest > half || (rest == half && (units & 1))) ++units;
+        auto step = static_cast<std::int64_t>(units - of.m);
+        // Below 10^15 units m's form has the exponent below.
+        if (units >= FORM_ONE && units < 10 * FORM_ONE && step > -MOST && step < MOST) {
+            *out = of;
+            out->e = e;
+            out->m = units;
+            // The step added to the digits, with its carry or borrow.
+            for (int i = RT_FORM_DIGITS - 1; step != 0; --i) {
+                std::int64_t d = out->d[i] - '0' + step;
+                step = d >= 0 ? d / 10 : -((9 - d) / 10);
+                out->d[i] = static_cast<char>('0' + (d - 10 * step));
             }
+            return;
         }
     }
     rt_formof(m, out);
@@ -125,14 +124,16 @@ T split(T v, const rt_form& vform, int* exponent, rt_form* mform) {
 std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text) {
     bool single = x->code == CF_FLOAT;
     const rt_form& vform = vpr_form(x);
-    vpr_val mant = *x;
+    vpr_val mant;
+    mant.code = x->code;
+    mant.finite = true;
+    mant.formed = true;
     int exponent;
     if (single)
-        mant.v.d = split(static_cast<float>(x->v.d), vform, &exponent, &mant.form);
+        mant.v = rt_real(split(static_cast<float>(x->v.d), vform, &exponent, &mant.form));
     else
-        mant.v.d = split(x->v.d, vform, &exponent, &mant.form);
+        mant.v = rt_real(split(x->v.d, vform, &exponent, &mant.form));
     mant.neg = mant.v.d < 0;
-    mant.formed = true;
 
     // Step 7: the fewest decimals of the mantissa, under f.
     mant.conv = "f";
@@ -140,36 +141,32 @@ std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text) {
 
     // Step 8: the rest, what follows the conversion letter, behind the first '%' if any;
     // cut so that the engineering format "%.<dec>[l]f E%-d<rest>" fits the format buffer.
-    const char* pct = std::strchr(fmt, '%');
-    const char* letter = realletter(pct ? pct : fmt);
+    const char* letter = x->own ? realletter(std::strchr(fmt, '%')) : x->conv;
     const char* rest = letter ? letter + 1 : "";
-    std::size_t head = 4 + (dec >= 10) + !single + 5;  // "%.", dec, l, "f", " E%-d"
-    std::size_t rn = strnlen(rest, VPR_FORM - 1 - head);
+    std::size_t room = VPR_FORM - 1 - (4 + (dec >= 10) + !single + 5);  // "%.", dec, l, f, " E%-d"
+    std::size_t rn = 0;
+    while (rn < room && rest[rn])
+        ++rn;
 
     // Steps 9 and 10: the mantissa in fixed notation, " E", the exponent, the rest.
     rt_num num;
     rt_realform(&num, mant.form, mant.neg,
                 rt_realspec{'f', false, static_cast<std::uint64_t>(dec)});
-    std::size_t n = 0;
-    if (num.sign) text[n++] = num.sign;
-    for (int i = 0; i < num.count; ++i) {
-        std::memcpy(text + n, num.piece[i].s, num.piece[i].n);
-        n += num.piece[i].n;
-        std::memset(text + n, '0', static_cast<std::size_t>(num.piece[i].zeros));
-        n += static_cast<std::size_t>(num.piece[i].zeros);
-    }
-    text[n++] = ' ';
-    text[n++] = 'E';
-    n = static_cast<std::size_t>(std::to_chars(text + n, text + VPR_WORK, exponent).ptr - text);
-    if (pct) {
+    char* end = vpr_pieces(text, num);
+    *end++ = ' ';
+    *end++ = 'E';
+    end = std::to_chars(end, text + VPR_WORK, exponent).ptr;
+    std::size_t n = static_cast<std::size_t>(end - text);
+    if (x->own) {
         // A format code of its own: "%%" in the rest is one '%', and a directive there
         // has no value left and stands as it is.
         char tail[VPR_FORM];
         std::memcpy(tail, rest, rn);
         tail[rn] = 0;
-        return n + rt_snprintf(text + n, VPR_WORK - n, tail);
+        return n + rt_snprintf(end, VPR_WORK - n, tail);
     }
-    std::memcpy(text + n, rest, rn);
-    text[n + rn] = 0;
+    for (std::size_t i = 0; i < rn; ++i)
+        end[i] = rest[i];
+    end[rn] = 0;
     return n + rn;
 }

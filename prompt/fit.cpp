@@ -133,7 +133,7 @@ struct fitting {
         n += rt_snprintf(text + n, VPR_WORK - n, part, x.v);
         n += rt_snprintf(text + n, VPR_WORK - n, d.conv + 1);
         if (n > LONGEST) return n;
-        if (x.code > CF_USHORT) n = vpr_group(text, VPR_WORK, false);
+        if (x.code > CF_USHORT) n = vpr_group(text, n, VPR_WORK, false);
         return n;
     }
     bool fits(std::uint64_t w, std::uint64_t p) const { return render(w, p) <= LONGEST; }
@@ -180,8 +180,8 @@ std::uint64_t largest(std::uint64_t lo, std::uint64_t hi, F ok) {
 bool vpr_fit(const vpr_val& x, const char* form, char* text) {
     directive d;
     if (!find(form, x.v.kind, &d)) {  // no number in it: the text is cut
-        rt_snprintf(text, VPR_TEXT, form, x.v);
-        if (x.code > CF_USHORT) vpr_group(text, VPR_TEXT, false);
+        std::size_t n = rt_snprintf(text, VPR_TEXT, form, x.v);
+        if (x.code > CF_USHORT) vpr_group(text, n, VPR_TEXT, false);
         return true;
     }
     bool real = vpr_isreal(x.code);

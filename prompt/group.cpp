@@ -1,5 +1,5 @@
 // Digit grouping: commas every three digits of the integer part, in place.
-#include <cstring>
+#include <cstddef>
 
 #include "prompt/stages.h"
 #include "runtime/chars.h"
@@ -10,28 +10,41 @@ namespace {
 // blank behind an engineering mantissa, else two before the last digit. Negative
 // means no comma.
 std::ptrdiff_t first_comma(const char* text, std::size_t len, bool eng) {
-    if (const char* dot = std::strrchr(text, '.')) return dot - text - 3;
+    std::ptrdiff_t digit = -1;
+    for (std::size_t i = len; i-- > 0;) {
+        if (text[i] == '.') return static_cast<std::ptrdiff_t>(i) - 3;
+        if (digit < 0 && rt_isdigit(text[i])) digit = static_cast<std::ptrdiff_t>(i);
+    }
     if (eng)
-        if (const char* blank = std::strchr(text, ' ')) return blank - text - 3;
-    for (std::size_t i = len; i-- > 0;)
-        if (rt_isdigit(text[i])) return static_cast<std::ptrdiff_t>(i) - 2;
-    return -1;
+        for (std::size_t i = 0; i < len; ++i)
+            if (text[i] == ' ') return static_cast<std::ptrdiff_t>(i) - 3;
+    return digit < 0 ? -1 : digit - 2;
 }
 
 }  // namespace
 
-std::size_t vpr_group(char* text, std::size_t size, bool eng) {
-    std::size_t len = std::strlen(text);
-    for (std::ptrdiff_t at = first_comma(text, len, eng); at > 0; at -= 3) {
-        if (!rt_isdigit(text[at - 1])) continue;
-        // The characters from the insertion point on move one place; when the text is
-        // full the last one falls off.
-        std::size_t pos = static_cast<std::size_t>(at);
-        std::size_t grown = len + 1 < size ? len + 1 : size - 1;
-        std::memmove(text + pos + 1, text + pos, grown - pos - 1);
-        text[pos] = ',';
-        text[grown] = 0;
-        len = grown;
+std::size_t vpr_group(char* text, std::size_t len, std::size_t size, bool eng) {
+    // The insertion points, right to left: a comma goes in where the character in
+    // front is a digit, and the walk moves three places toward the start whether or not
+    // one went in. The characters in front of a point never move, so the commas all go
+    // in at once, from the end.
+    std::size_t at[VPR_WORK / 3 + 1];
+    int commas = 0;
+    for (std::ptrdiff_t p = first_comma(text, len, eng); p > 0; p -= 3)
+        if (rt_isdigit(text[p - 1])) at[commas++] = static_cast<std::size_t>(p);
+    if (commas == 0) return len;
+    // What passes the end of the buffer falls off.
+    std::size_t full = len + static_cast<std::size_t>(commas);
+    std::size_t kept = full < size ? full : size - 1;
+    std::size_t from = len;
+    std::size_t to = full;
+    for (int i = 0; i < commas; ++i) {
+        while (from > at[i]) {
+            --from;
+            if (--to < kept) text[to] = text[from];
+        }
+        if (--to < kept) text[to] = ',';
     }
-    return len;
+    text[kept] = 0;
+    return kept;
 }

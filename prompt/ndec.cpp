@@ -10,6 +10,7 @@
 // at least NDEC_MARGIN units from the tolerance the answer is plain; only between is the
 // read-back made.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -90,35 +91,57 @@ int count_of(char letter, int e, int k) {
     }
 }
 
-// The trial texts in the order of the digits they keep: the text of k digits against
-// the form, R - F in units, and its read-back, made only on demand.
+// m / 10^j for m < 2^54 (every form's whole number) and 0 <= j <= 16, as a product: with
+// l the bits of 10^j, r = ceil(2^(63 + l) / 10^j) fits 64 bits and exceeds 2^(63 + l) /
+// 10^j by less than 1, so m * r / 2^(63 + l) exceeds m / 10^j by less than 2^(54 - 63 - l),
+// too little to reach the next whole number.
+struct division {
+    std::uint64_t r;
+    int shift;
+};
+
+constexpr auto DIVISIONS = [] {
+    std::array<division, DIGITS + 1> t{};
+    for (int j = 0; j <= DIGITS; ++j) {
+        int l = std::bit_width(TEN[j] - 1);  // ceil(log2(10^j))
+        unsigned __int128 p = static_cast<unsigned __int128>(1) << (63 + l);
+        t[j] = {static_cast<std::uint64_t>((p + TEN[j] - 1) / TEN[j]), 63 + l};
+    }
+    return t;
+}();
+
+constexpr std::uint64_t above(std::uint64_t m, int j) {
+    const division& d = DIVISIONS[j];
+    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(m) * d.r) >> d.shift);
+}
+static_assert(above(9999999999999999, 15) == 9 && above(9999999999999999, 16) == 0);
+
+// The trial text of k digits against the form: R - F in units, and its read-back, made
+// only on demand.
 struct trial {
     const rt_form& f;
     int k;
-    std::uint64_t head;  // the first k digits as a whole number (0 <= k <= 16)
+    std::uint64_t head;  // the first k digits as a whole number (0 <= k < 16)
     std::uint64_t dist;  // |R - F|
     bool up;             // the last digit kept went up: R > F
 
-    trial(const rt_form& form, int digits) : f(form), k(digits), head(0) {
-        for (int i = 0; i < std::min(std::max(k, 0), DIGITS); ++i)
-            head = head * 10 + static_cast<unsigned>(f.d[i] - '0');
-        measure();
-    }
+    trial(const rt_form& form, int digits) : f(form), k(digits) { measure(); }
     void measure() {
         up = false;
+        head = 0;
         if (k >= DIGITS) {  // digits beyond the 16th are written as 0: R is F
             dist = 0;
         } else if (k < 0) {  // every digit lies behind the decimals shown: R is 0
             dist = f.m;
         } else {
             std::uint64_t scale = TEN[DIGITS - k];
+            head = above(f.m, DIGITS - k);
             std::uint64_t tail = f.m - head * scale;
             up = 2 * tail >= scale;  // the next digit is 5 or more
             dist = up ? scale - tail : tail;
         }
     }
     void step() {
-        if (k >= 0 && k < DIGITS) head = head * 10 + static_cast<unsigned>(f.d[k] - '0');
         ++k;
         measure();
     }
@@ -133,13 +156,20 @@ int ndec_double(const rt_form& f, bool neg, double v, char letter) {
     std::uint64_t tol = f.e <= TOL_EXP ? TEN[TOL_EXP - f.e] : 0;
     int first = kept(letter, f.e, 0);
     int last = kept(letter, f.e, NDEC_TRIALS - 1);
-    // The distance at the most digits below 16 bounds those of all fewer digits from
-    // below (the dropped digits of fewer hold the dropped digits of more at their end):
-    // where it is plainly too far, the trials up to it are skipped.
-    int fine = std::min(last, DIGITS - 1);
-    if (fine > first && fine >= 0 && trial(f, fine).dist >= tol + NDEC_MARGIN) {
-        if (last < DIGITS) return NDEC_MAX;
-        first = std::max(first, DIGITS);
+    // At K digits the dropped ones end at the tolerance's place (or at the last digit,
+    // where the tolerance is below a unit). Fewer digits than K - 1 come within the
+    // tolerance only where the dropped digits down to that place are all 0 or all 9: the
+    // trials start at the run of them in front of it.
+    int K = DIGITS - std::max(TOL_EXP - f.e, 0);
+    if (K >= 2) {
+        int j = K - 2;
+        if (f.d[j] == '0' || f.d[j] == '9')
+            while (j > 0 && f.d[j - 1] == f.d[j])
+                --j;
+        else
+            j = K - 1;
+        if (j > last) return NDEC_MAX;
+        first = std::max(first, j);
     }
     trial t(f, first);
     for (;;) {
@@ -228,9 +258,11 @@ int ndec_of(vpr_val* x) {
 
 int ndec(const void* value, const char* fmt) {
     std::int8_t code = cf(fmt);
-    const char* letter = fmt ? realletter(fmt) : nullptr;
-    if (!letter || !value) return 0;
-    vpr_val x = vpr_fetch(code == CF_FLOAT ? CF_FLOAT : CF_DOUBLE, value, letter);
+    if (!fmt || !value) return 0;
+    vpr_val x;
+    vpr_scan(fmt, &x);
+    if (!x.conv) return 0;  // nothing is read
+    vpr_read(code == CF_FLOAT ? CF_FLOAT : CF_DOUBLE, value, &x);
     if (!x.finite) return NDEC_MAX;  // no text reads back as these
     return ndec_of(&x);
 }

@@ -2,15 +2,20 @@
 // shows, and the stages that make its text.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "prompt/prompt.h"
+#include "runtime/ctypes.h"
 #include "runtime/format.h"
+#include "runtime/fpenv.h"
 #include "runtime/realtext.h"
 
 constexpr std::size_t VPR_TEXT = 40;  // the text shown, terminator included
 constexpr std::size_t VPR_FORM = 20;  // the format buffer, terminator included
+constexpr std::uint64_t VPR_EXP_BITS = 0x7FF0000000000000;  // a double's exponent field
 // The working text: room for a rendering of VPR_TEXT - 1 characters with every comma
 // that grouping can put into it, so that a text is measured before it is cut.
 constexpr std::size_t VPR_WORK = 64;
@@ -38,16 +43,94 @@ struct vpr_val {
     bool finite;       // a real that is neither infinite nor not-a-number
     bool neg;          // a finite real below zero (negative zero is not)
     bool formed;       // form holds the 16-digit form of v.d
-    const char* conv;  // a real's conversion letter in the format code, else nullptr
+    bool own;          // the format code holds a '%': a format of its own
+    bool newline;      // the format code holds a line end
+    const char* conv;  // the first of "eEfFgG" in the format code, or nullptr
     rt_form form;
 };
 
 inline bool vpr_isreal(std::int8_t code) {
-    return code == 8 || code == 9;  // CF_FLOAT, CF_DOUBLE
+    return code == CF_FLOAT || code == CF_DOUBLE;
 }
 
-// The value at value, of the kind code (0 to 9), under the format code fmt.
-vpr_val vpr_fetch(std::int8_t code, const void* value, const char* fmt);
+// The value at value, of the kind code (0 to 9), under the format code fmt: vpr_scan
+// reads the format code once (its '%', line end and conversion letter), vpr_read the
+// value once.
+inline void vpr_scan(const char* fmt, vpr_val* x) {
+    x->own = false;
+    x->newline = false;
+    x->conv = nullptr;
+    for (const char* p = fmt; *p; ++p) {
+        switch (*p) {
+            case '%':
+                x->own = true;
+                break;
+            case '\n':
+                x->newline = true;
+                break;
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G':
+                if (!x->conv) x->conv = p;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+inline void vpr_read(std::int8_t code, const void* value, vpr_val* x) {
+    x->code = code;
+    x->finite = false;
+    x->neg = false;
+    x->formed = false;
+    switch (code) {
+        case CF_CHAR:
+            x->v = rt_int(*static_cast<const signed char*>(value));
+            return;
+        case CF_STRING:
+            x->v = rt_text(static_cast<const char*>(value));
+            return;
+        case CF_SHORT:
+            x->v = rt_int(*static_cast<const rt_cshort*>(value));
+            return;
+        case CF_USHORT:
+            x->v = rt_uint(*static_cast<const rt_cushort*>(value));
+            return;
+        case CF_INT:
+            x->v = rt_int(*static_cast<const rt_cint*>(value));
+            return;
+        case CF_UINT:
+            x->v = rt_uint(*static_cast<const rt_cuint*>(value));
+            return;
+        case CF_LONG:
+            x->v = rt_int(*static_cast<const rt_clong*>(value));
+            return;
+        case CF_ULONG:
+            x->v = rt_uint(*static_cast<const rt_culong*>(value));
+            return;
+        case CF_FLOAT:
+            x->v = rt_real(rt_widen(*static_cast<const float*>(value)));
+            break;
+        default:
+            x->v = rt_real(*static_cast<const double*>(value));
+            break;
+    }
+    // From the bits: a comparison would trap on a signalling not-a-number.
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(x->v.d);
+    x->finite = (bits & VPR_EXP_BITS) != VPR_EXP_BITS;
+    x->neg = x->finite && bits >> 63 && bits << 1;
+}
+
+inline vpr_val vpr_fetch(std::int8_t code, const void* value, const char* fmt) {
+    vpr_val x;
+    vpr_scan(fmt, &x);
+    vpr_read(code, value, &x);
+    return x;
+}
 
 // The 16-digit form of a finite real, computed on first use.
 inline const rt_form& vpr_form(vpr_val* x) {
@@ -57,6 +140,10 @@ inline const rt_form& vpr_form(vpr_val* x) {
     }
     return x->form;
 }
+
+// Writes the sign and the pieces of a number that the real layout laid out, into out,
+// which has room for them; returns the end.
+char* vpr_pieces(char* out, const rt_num& num);
 
 // ndec of a finite real under its conversion letter: CF_FLOAT compares as singles.
 int ndec_of(vpr_val* x);
@@ -76,10 +163,10 @@ void vpr_show(const char* label, const void* value, const char* fmt, std::int8_t
 // behind its conversion letter. Returns its length, at most 31 characters.
 std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text);
 
-// Commas between groups of three digits of the number in text, in place; eng says the
-// engineering stage wrote the text. A text that would outgrow size is cut. Returns the
-// length of the text.
-std::size_t vpr_group(char* text, std::size_t size, bool eng);
+// Commas between groups of three digits of the number in text of len characters, in
+// place; eng says the engineering stage wrote the text. size (at most VPR_WORK) is the
+// buffer's: a text that would outgrow it is cut. Returns the length of the text.
+std::size_t vpr_group(char* text, std::size_t len, std::size_t size, bool eng);
 
 // The rendering of x under the first format form through the formatter, when it does
 // not fit VPR_TEXT - 1 characters as it stands: the padding of the field width gives way

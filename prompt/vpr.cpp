@@ -1,5 +1,6 @@
 // The value display: one value of any kind behind its label; reals with the fewest
 // decimals, in engineering notation when they hold an exponent; numbers grouped.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,51 +15,29 @@
 
 namespace {
 
-// A real laid out by the formatter's real layout, without a field: its sign and pieces.
-std::size_t numlen(const rt_num& num) {
+std::size_t length_of(const rt_num& num) {
     std::size_t n = num.sign ? 1 : 0;
     for (int i = 0; i < num.count; ++i)
         n += num.piece[i].n + static_cast<std::size_t>(num.piece[i].zeros);
     return n;
 }
 
-std::size_t putnum(char* out, const rt_num& num) {
-    std::size_t n = 0;
-    if (num.sign) out[n++] = num.sign;
-    for (int i = 0; i < num.count; ++i) {
-        const rt_piece& p = num.piece[i];
-        std::memcpy(out + n, p.s, p.n);
-        n += p.n;
-        std::memset(out + n, '0', static_cast<std::size_t>(p.zeros));
-        n += static_cast<std::size_t>(p.zeros);
-    }
-    return n;
-}
-
-// Whether the layout took the exponent form (g and G switch to it by the exponent).
-bool exponent_form(const rt_num& num) {
-    for (int i = 0; i < num.count; ++i)
-        if (std::memchr(num.piece[i].s, 'e', num.piece[i].n) ||
-            std::memchr(num.piece[i].s, 'E', num.piece[i].n))
-            return true;
+bool exponent_letter(const char* s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (s[i] == 'e' || s[i] == 'E') return true;
     return false;
-}
-
-bool has_exponent_letter(const char* s, std::size_t n) {
-    return std::memchr(s, 'e', n) || std::memchr(s, 'E', n);
 }
 
 // Engineering notation, then its grouping.
 std::size_t engineering(vpr_val* x, const char* fmt, char* text) {
-    vpr_eng(x, fmt, text);
-    std::size_t n = vpr_group(text, VPR_WORK, true);
+    std::size_t n = vpr_group(text, vpr_eng(x, fmt, text), VPR_WORK, true);
     if (n >= VPR_TEXT) text[n = VPR_TEXT - 1] = 0;  // only a rest with many digits
     return n;
 }
 
 // A real under a format code without '%', laid out straight from its 16-digit form as
-// the built real format "%.<ndec>[l]<letter><rest>" renders it (the rest cut so that
-// the format fits the format buffer).
+// the built real format "%.<ndec>[l]<letter><rest>" renders it, the rest cut so that the
+// format fits the format buffer.
 std::size_t straight(vpr_val* x, const char* fmt, char* text) {
     char letter = *x->conv;
     // Under e and E every finite value renders with its exponent letter, which the
@@ -74,16 +53,21 @@ std::size_t straight(vpr_val* x, const char* fmt, char* text) {
         rt_realtext(&num, x->v.d, spec);                          // 1.#INF, 1.#QNAN: no decimals
     std::size_t head = 4 + (dec >= 10) + (x->code == CF_DOUBLE);  // "%.", dec, l, letter
     const char* rest = x->conv + 1;
-    std::size_t rn = strnlen(rest, VPR_FORM - 1 - head);
-    if (x->finite && (exponent_form(num) || has_exponent_letter(rest, rn)))
-        return engineering(x, fmt, text);
+    std::size_t rn = 0;
+    while (rn < VPR_FORM - 1 - head && rest[rn])
+        ++rn;
+    // g and G take the exponent form by the exponent; the exponent is the last piece.
+    const rt_piece& last = num.piece[num.count - 1];
+    bool expform = (letter == 'g' || letter == 'G') && last.n && (*last.s | 0x20) == 'e';
+    if (x->finite && (expform || exponent_letter(rest, rn))) return engineering(x, fmt, text);
 
-    std::size_t len = numlen(num);
+    std::size_t len = length_of(num);
     if (len + rn < VPR_TEXT) {
-        std::size_t n = putnum(text, num);
-        std::memcpy(text + n, rest, rn);
-        text[n + rn] = 0;
-        n = vpr_group(text, VPR_WORK, false);
+        char* end = vpr_pieces(text, num);
+        for (std::size_t i = 0; i < rn; ++i)
+            *end++ = rest[i];
+        *end = 0;
+        std::size_t n = vpr_group(text, static_cast<std::size_t>(end - text), VPR_WORK, false);
         if (n < VPR_TEXT) return n;
     }
     // A number too long for the text (1e30 under f): engineering notation always fits.
@@ -92,67 +76,34 @@ std::size_t straight(vpr_val* x, const char* fmt, char* text) {
 
 }  // namespace
 
-vpr_val vpr_fetch(std::int8_t code, const void* value, const char* fmt) {
-    vpr_val x;
-    x.code = code;
-    x.finite = false;
-    x.neg = false;
-    x.formed = false;
-    x.conv = nullptr;
-    switch (code) {
-        case CF_CHAR:
-            x.v = rt_int(*static_cast<const signed char*>(value));
-            return x;
-        case CF_STRING:
-            x.v = rt_text(static_cast<const char*>(value));
-            return x;
-        case CF_SHORT:
-            x.v = rt_int(*static_cast<const rt_cshort*>(value));
-            return x;
-        case CF_USHORT:
-            x.v = rt_uint(*static_cast<const rt_cushort*>(value));
-            return x;
-        case CF_INT:
-            x.v = rt_int(*static_cast<const rt_cint*>(value));
-            return x;
-        case CF_UINT:
-            x.v = rt_uint(*static_cast<const rt_cuint*>(value));
-            return x;
-        case CF_LONG:
-            x.v = rt_int(*static_cast<const rt_clong*>(value));
-            return x;
-        case CF_ULONG:
-            x.v = rt_uint(*static_cast<const rt_culong*>(value));
-            return x;
-        case CF_FLOAT:
-            x.v = rt_real(rt_widen(*static_cast<const float*>(value)));
-            break;
-        default:
-            x.v = rt_real(*static_cast<const double*>(value));
-            break;
+char* vpr_pieces(char* out, const rt_num& num) {
+    if (num.sign) *out++ = num.sign;
+    for (int i = 0; i < num.count; ++i) {
+        const rt_piece& p = num.piece[i];
+        if (p.n == 1)
+            *out++ = *p.s;
+        else if (p.n)
+            out = static_cast<char*>(std::memcpy(out, p.s, p.n)) + p.n;
+        if (p.zeros) out = static_cast<char*>(std::memset(out, '0', p.zeros)) + p.zeros;
     }
-    x.conv = realletter(fmt);  // a real code always holds one
-    x.finite = !rt_isnan(x.v.d) && !rt_isinf(x.v.d);
-    x.neg = x.finite && std::signbit(x.v.d) && x.v.d != 0;
-    return x;
+    return out;
 }
 
 std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
-    bool own = std::strchr(fmt, '%') != nullptr;
-    if (vpr_isreal(x->code) && !own) return straight(x, fmt, text);
+    if (vpr_isreal(x->code) && !x->own) return straight(x, fmt, text);
 
     // The first format: the format code itself when it holds a '%', else '%' and it.
     char form[VPR_FORM];
     form[0] = 0;
-    if (!own) append_cut(form, sizeof form, "%");
+    if (!x->own) append_cut(form, sizeof form, "%");
     append_cut(form, sizeof form, fmt);
 
     std::size_t n = rt_snprintf(text, VPR_WORK, form, x->v);
     if (n < VPR_TEXT) {
-        if (vpr_isreal(x->code) && x->finite && std::strpbrk(text, "eE"))
+        if (vpr_isreal(x->code) && x->finite && exponent_letter(text, n))
             return engineering(x, fmt, text);
         if (x->code <= CF_USHORT) return n;  // characters, texts and shorts stay ungrouped
-        n = vpr_group(text, VPR_WORK, false);
+        n = vpr_group(text, n, VPR_WORK, false);
         if (n < VPR_TEXT) return n;
     }
     if (!vpr_fit(*x, form, text)) return engineering(x, fmt, text);
@@ -181,7 +132,7 @@ void vpr_show(const char* label, const void* value, const char* fmt, std::int8_t
 
     // Step 4: a line end behind the text when the format code holds one and the text
     // does not.
-    if (std::strchr(fmt, '\n') && !std::memchr(text, '\n', n)) text[n++] = '\n';
+    if (x.newline && !std::memchr(text, '\n', n)) text[n++] = '\n';
 
     // Step 5: the label with " = " when there is one, then the text.
     if (label && *label) {

@@ -47,7 +47,7 @@ TEST(group, table) {
         char buf[VPR_TEXT + 4];
         std::memset(buf, '#', sizeof buf);
         std::strcpy(buf, c.before);
-        vpr_group(buf, VPR_TEXT, c.eng);
+        EXPECT_EQ(std::strlen(c.after), vpr_group(buf, std::strlen(buf), VPR_TEXT, c.eng));
         EXPECT_STREQ(c.after, buf) << '"' << c.before << '"';
         for (std::size_t i = VPR_TEXT; i < sizeof buf; ++i)
             EXPECT_EQ('#', buf[i]);
