@@ -1,11 +1,13 @@
 // vpr with any format code of up to 18 characters and any bits of a value: input byte
 // 0 says whether there is a label, bytes 1 to 8 are the value, the rest the format
-// code. No floating-point stop may happen.
+// code. No floating-point stop may happen, and the text shown never passes the 39
+// characters of the display.
 #include <cstdlib>
 #include <cstring>
 
 #include "fuzz/harness.h"
 #include "prompt/prompt.h"
+#include "prompt/stages.h"
 
 namespace {
 
@@ -29,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [](void* p) {
             call* c = static_cast<call*>(p);
             vpr(c->label, c->value, c->fmt);
+            std::int8_t code = cf(c->fmt);
+            if (code < 0) return;
+            vpr_val x = vpr_fetch(code, c->value, c->fmt);
+            char text[VPR_WORK];
+            std::size_t shown = vpr_render(&x, c->fmt, text);
+            if (shown >= VPR_TEXT || std::strlen(text) != shown) std::abort();
         },
         &c);
     if (status != 0) std::abort();

@@ -15,9 +15,12 @@
 //   vpr("Width", &width, "lf\n");            // Width = 2.5
 //
 // Nothing is kept between calls and nothing is allocated. A display works in a text of
-// 39 characters and a format of 19: a longer rendering, grouping or format code is cut
-// to what fits, and a unit is cut to 34 characters. A bad format code prints
-// "cf ERROR", then "vpr ERROR" or "VIN ERROR", each as a line, and the call returns.
+// 39 characters and a format of 19 (a longer format code is cut to what fits, and a unit
+// to 34 characters). A number shown is the number held: when its rendering would outgrow
+// the text, the padding of a field width gives way first, a real is then shown in
+// engineering notation, the zeros an integer's precision puts in front give way, and
+// only the text behind the number is cut. A bad format code prints "cf ERROR", then
+// "vpr ERROR" or "VIN ERROR", each as a line, and the call returns.
 #pragma once
 
 #include <stdint.h>
@@ -51,14 +54,16 @@ int8_t cf(const char* fmt);
 // The fewest decimals, 0 to 9, at which the real *value (a float when fmt classifies as
 // CF_FLOAT, else a double) printed under fmt's real conversion reads back within
 // NDEC_EPS; NDEC_MAX when none does or the value is not finite, 0 when fmt has no real
-// conversion letter.
+// conversion letter or value is null (nothing is read then).
 int ndec(const void* value, const char* fmt);
 
 // Shows *value under fmt on standard output, behind "label = " when label is not empty.
 // Reals without a '%' in fmt get the fewest decimals; a real whose text has an
 // exponent is shown as a mantissa, a blank, E and a multiple of three (12.5 E3); ints,
 // longs and reals get commas between groups of three digits. Infinities and
-// not-a-number show as 1.#INF, -1.#INF and 1.#QNAN, zero under e or E as 0 E0.
+// not-a-number show as 1.#INF, -1.#INF and 1.#QNAN, zero under e or E as 0 E0. A null
+// label is an empty one; a null value or format code prints "vpr ERROR" as a line (after
+// "cf ERROR" for the format code) and reads nothing.
 void vpr(const char* label, const void* value, const char* fmt);
 
 // Asks "label [default unit] ? " and reads one answer line (39 characters are kept,

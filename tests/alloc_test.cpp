@@ -112,6 +112,13 @@ TEST(no_heap, display_and_input_of_every_kind) {
             vin("Value", var, k.fmt, k.def, "unit");
             vpr("Value", var, k.fmt);
         }
+        // Renderings that do not fit the text as they stand.
+        double big = 1e30;
+        std::int16_t small = 42;
+        vpr("", &big, "lf");
+        vpr("", &big, "%45.2lf");
+        vpr("", &small, "%99999999d");
+        vpr("", &small, "%.45d");
     });
     EXPECT_EQ(0, n);
 }

@@ -307,6 +307,49 @@ TEST(vpr_sameness, straight_layout_against_the_general_engine) {
     EXPECT_GT(t.compared, t.total * 9 / 10);
 }
 
+// The edges of the ranges and of the buffers, under every real conversion.
+TEST(vpr_sameness, edges) {
+    const double doubles[] = {1e78,
+                              -1e78,
+                              1e77,
+                              -1e77,
+                              1e60,
+                              -1e60,
+                              9.99e59,
+                              DBL_MAX,
+                              -DBL_MAX,
+                              DBL_MIN,
+                              -DBL_MIN,
+                              4.9e-324,
+                              1e-308,
+                              1e-9,
+                              -1e-9,
+                              9.9e-10,
+                              1.0000000005e-9,
+                              0.5,
+                              999.5,
+                              999999.5,
+                              1e15,
+                              1e16,
+                              1e17,
+                              1e22,
+                              1e23,
+                              0.0,
+                              -0.0,
+                              1e7 + 0.5,
+                              9999999.5};
+    const float floats[] = {FLT_MAX,    -FLT_MAX, FLT_MIN,     1e-45f, 1e-9f, 0.015625f,
+                            0.0078125f, 1e-10f,   16777216.0f, 0.1f,   0.0f};
+    tally t;
+    for (char letter : {'f', 'F', 'e', 'E', 'g', 'G'}) {
+        for (double d : doubles)
+            t.check(d, std::string("l") + letter);
+        for (float f : floats)
+            t.check(f, std::string(1, letter));
+    }
+    EXPECT_EQ(0, t.failures);
+}
+
 TEST(vpr_sameness, power_table_is_what_rt_pow_gives) {
     for (int k = ENG_TEN_MIN; k <= ENG_TEN_MAX; ++k) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(rt_pow(10.0, k)),
