@@ -35,24 +35,14 @@ constexpr int TINY_EXP = -10;
 // is 10^(e - 15)); below one unit from e = TOL_EXP + 1 on.
 constexpr int TOL_EXP = 6;
 
-constexpr std::uint64_t TEN[] = {1ull,
-                                 10ull,
-                                 100ull,
-                                 1000ull,
-                                 10000ull,
-                                 100000ull,
-                                 1000000ull,
-                                 10000000ull,
-                                 100000000ull,
-                                 1000000000ull,
-                                 10000000000ull,
-                                 100000000000ull,
-                                 1000000000000ull,
-                                 10000000000000ull,
-                                 100000000000000ull,
-                                 1000000000000000ull,
-                                 10000000000000000ull};
-static_assert(sizeof TEN / sizeof TEN[0] == DIGITS + 1);
+// 10^0 to 10^16.
+constexpr auto TEN = [] {
+    std::array<std::uint64_t, DIGITS + 1> t{};
+    t[0] = 1;
+    for (int i = 1; i <= DIGITS; ++i)
+        t[i] = t[i - 1] * 10;
+    return t;
+}();
 static_assert(TOL_EXP - (TINY_EXP + 1) <= DIGITS);
 
 // 10^-24 to 10^23: a unit of a single's form (exponents -9 to 38) as a double.

@@ -171,6 +171,7 @@ std::size_t vpr_group(char* text, std::size_t len, std::size_t size, bool eng);
 // The rendering of x under the first format form through the formatter, when it does
 // not fit VPR_TEXT - 1 characters as it stands: the padding of the field width gives way
 // first; then a finite real is left to engineering notation (the answer false); then the
-// precision of an integer or of a text that is not a number gives way; last the text
-// behind the number is cut. Writes the grouped text into text of VPR_WORK bytes.
+// zeros that the precision puts in front of an integer, or behind an infinity or
+// not-a-number, give way; last the text behind the number is cut. Writes the grouped text
+// into text of VPR_WORK bytes.
 bool vpr_fit(const vpr_val& x, const char* form, char* text);

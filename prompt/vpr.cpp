@@ -56,9 +56,10 @@ std::size_t straight(vpr_val* x, const char* fmt, char* text) {
     std::size_t rn = 0;
     while (rn < VPR_FORM - 1 - head && rest[rn])
         ++rn;
-    // g and G take the exponent form by the exponent; the exponent is the last piece.
-    const rt_piece& last = num.piece[num.count - 1];
-    bool expform = (letter == 'g' || letter == 'G') && last.n && (*last.s | 0x20) == 'e';
+    // g and G take the exponent form by the exponent: its piece begins with the letter.
+    bool expform = false;
+    for (int i = 0; i < num.count; ++i)
+        expform |= num.piece[i].n && (*num.piece[i].s == 'e' || *num.piece[i].s == 'E');
     if (x->finite && (expform || exponent_letter(rest, rn))) return engineering(x, fmt, text);
 
     std::size_t len = length_of(num);
@@ -71,6 +72,7 @@ std::size_t straight(vpr_val* x, const char* fmt, char* text) {
         if (n < VPR_TEXT) return n;
     }
     // A number too long for the text (1e30 under f): engineering notation always fits.
+    // (Infinities and not-a-number, 7 characters at most, never get here.)
     return engineering(x, fmt, text);
 }
 
@@ -129,6 +131,8 @@ void vpr_show(const char* label, const void* value, const char* fmt, std::int8_t
     std::memcpy(out, " = ", 3);
     char* text = out + 3;
     std::size_t n = vpr_render(&x, fmt, text);
+    // A character conversion of the character 0 ends the text there, as "%s" prints it.
+    if (code == CF_CHAR) n = std::strlen(text);
 
     // Step 4: a line end behind the text when the format code holds one and the text
     // does not.

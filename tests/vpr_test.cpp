@@ -54,6 +54,7 @@ const vpr_case VPR_CASES[] = {
     {"Width", hold(2.5), "\nlf", "Width = 2.5\r\n"},
     // the other kinds
     {"", hold('A'), "c", "A"},
+    {"", hold('\0'), "%c|", ""},  // the text ends at the character 0
     {"", hold_text("hello"), "s", "hello"},
     {"", hold(std::int16_t{-5}), "hd", "-5"},
     {"", hold(std::uint16_t{200}), "hu", "200"},
