@@ -100,11 +100,14 @@ constexpr auto DIVISIONS = [] {
     return t;
 }();
 
+// For 1 <= j <= 16, where the shift passes 64: the high half of the product, shifted.
 constexpr std::uint64_t above(std::uint64_t m, int j) {
     const division& d = DIVISIONS[j];
-    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(m) * d.r) >> d.shift);
+    auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(m) * d.r) >> 64);
+    return high >> (d.shift - 64);
 }
-static_assert(above(9999999999999999, 15) == 9 && above(9999999999999999, 16) == 0);
+static_assert(above(9999999999999999, 15) == 9 && above(9999999999999999, 16) == 0 &&
+              above(1234567890123456, 1) == 123456789012345);
 
 // The trial text of k digits against the form: R - F in units, and its read-back, made
 // only on demand.
