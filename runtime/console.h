@@ -22,8 +22,9 @@ void rt_out(const char* s, std::size_t n);
 void rt_puts(const char* s);
 // Writes n bytes to standard error, unbuffered and unchanged.
 void rt_err(const char* s, std::size_t n);
-// Writes out buffered standard output. Safe in a signal handler.
-void rt_conflush();
+// Writes out buffered standard output. Safe in a signal handler. Callable from C too
+// (prompt/prompt.h declares it for C).
+extern "C" void rt_conflush();
 
 // Reads one line of standard input into buf (size >= 1), which is always terminated.
 // The line ends at LF, dropped with a CR just before it; the byte 26 ends the input
