@@ -147,20 +147,33 @@ template <typename A>
 using pointee = std::remove_pointer_t<std::decay_t<A>>;
 
 template <typename A>
-constexpr bool is_text =
-    std::is_array_v<A>&& std::is_same_v<std::remove_cv_t<std::remove_extent_t<A>>, char>;
+constexpr bool is_text() {
+    if constexpr (std::is_array_v<A>)
+        return std::is_same_v<std::remove_cv_t<std::remove_extent_t<A>>, char>;
+    return false;
+}
 
-// Whether a call with A is typed; writes says the call stores through it.
-template <typename A, bool writes>
-constexpr bool typed = std::is_pointer_v<std::decay_t<A>>&& std::is_arithmetic_v<pointee<A>> &&
-                       !std::is_volatile_v<pointee<A>> &&
-                       !std::is_same_v<std::remove_cv_t<pointee<A>>, unsigned char> &&
-                       !(writes && std::is_const_v<pointee<A>>);
+// Whether a call that reads through an argument of type V (as a forwarding reference
+// deduces it) is typed.
+template <typename V>
+constexpr bool typed_in() {
+    using A = std::remove_reference_t<V>;
+    using T = pointee<A>;
+    if constexpr (!std::is_pointer_v<std::decay_t<A>> || !std::is_arithmetic_v<T>) return false;
+    if constexpr (std::is_volatile_v<T>) return false;
+    return !std::is_same_v<std::remove_cv_t<T>, unsigned char>;
+}
+
+// The same for a call that stores through it.
+template <typename V>
+constexpr bool typed_out() {
+    return typed_in<V>() && !std::is_const_v<pointee<std::remove_reference_t<V>>>;
+}
 
 template <typename A>
 constexpr vartype type_of() {
     using T = std::remove_cv_t<pointee<A>>;
-    if constexpr (is_text<A>) return VT_TEXT;
+    if constexpr (is_text<A>()) return VT_TEXT;
     if constexpr (std::is_same_v<T, char>) return VT_CHAR;
     if constexpr (std::is_same_v<T, std::int16_t>) return VT_I16;
     if constexpr (std::is_same_v<T, std::uint16_t>) return VT_U16;
@@ -177,25 +190,29 @@ constexpr std::size_t size_of() {
     return 1;
 }
 
+// Arguments of the typed calls: a variable that vin stores into, and one that vpr and
+// ndec read.
+template <typename V>
+concept var_out = typed_out<V>();
+template <typename V>
+concept var_in = typed_in<V>();
+
 }  // namespace prompt_detail
 
-template <typename V>
-requires prompt_detail::typed < std::remove_reference_t<V>,
-true > void vin(const char* label, V&& var, const char* fmt, double def, const char* unit) {
+template <prompt_detail::var_out V>
+void vin(const char* label, V&& var, const char* fmt, double def, const char* unit) {
     using A = std::remove_reference_t<V>;
     vin_typed(label, var, prompt_detail::type_of<A>(), prompt_detail::size_of<A>(), fmt, def, unit);
 }
 
-template <typename V>
-requires prompt_detail::typed < std::remove_reference_t<V>,
-false > void vpr(const char* label, V&& value, const char* fmt) {
+template <prompt_detail::var_in V>
+void vpr(const char* label, V&& value, const char* fmt) {
     using A = std::remove_reference_t<V>;
     vpr_typed(label, value, prompt_detail::type_of<A>(), prompt_detail::size_of<A>(), fmt);
 }
 
-template <typename V>
-requires prompt_detail::typed < std::remove_reference_t<V>,
-false > int ndec(V&& value, const char* fmt) {
+template <prompt_detail::var_in V>
+int ndec(V&& value, const char* fmt) {
     return ndec_typed(value, prompt_detail::type_of<std::remove_reference_t<V>>(), fmt);
 }
 #endif

@@ -10,6 +10,13 @@
 
 namespace {
 
+// Which arguments take the typed calls: a const variable cannot be stored into (as
+// before, a compile error), raw storage and void pointers take the untyped calls.
+static_assert(prompt_detail::var_out<double*> && prompt_detail::var_out<char (&)[40]>);
+static_assert(!prompt_detail::var_out<const double*> && prompt_detail::var_in<const double*>);
+static_assert(prompt_detail::var_in<const char (&)[6]> && prompt_detail::var_in<long*>);
+static_assert(!prompt_detail::var_in<unsigned char*> && !prompt_detail::var_in<void*>);
+
 constexpr unsigned char GUARD = 0x5A;
 
 // A variable with guard bytes right after it, all bytes GUARD to begin with.
