@@ -109,16 +109,17 @@ void rt_conflush(void);
 
 // Typed calls. From C++, vin, vpr and ndec with a pointer to an arithmetic type or with a
 // char array check that the variable is of the type the classified format code needs
-// (the table at the top: a char array of at least 40 holding a terminated text for vin's
-// CF_STRING; for vpr any char array holding a terminated text). When it is not, the call
-// behaves as for a bad format code without the "cf ERROR" line: vin writes the label, " ["
-// and "VIN ERROR" as a line, reads nothing and leaves the variable as it was; vpr writes
-// "vpr ERROR" as a line; ndec returns NDEC_MAX. A type that no kind uses (long, long long,
-// bool, long double, signed char, a 32-bit int anywhere but under a long code) is always
-// refused: "d" with an int fails, "ld" with an int holds. ndec takes a float under a
-// CF_FLOAT code and a double under CF_DOUBLE, and refuses every other kind. A matching
-// call does exactly what the untyped call does. A void or unsigned char pointer (raw
-// storage) takes the untyped call, on the caller's word.
+// (the table at the top; a char array of at least 40 holding a terminated text for vin's
+// CF_STRING, any char array holding a terminated text for vpr's; under CF_CHAR a char
+// array stands for its first char). When it is not, the call behaves as for a bad format
+// code without the "cf ERROR" line: vin writes the label, " [" and "VIN ERROR" as a line,
+// reads nothing and leaves the variable as it was; vpr writes "vpr ERROR" as a line;
+// ndec returns NDEC_MAX. A type that no kind uses (long, long long, bool, long double,
+// signed char) is always refused; int is std::int32_t here, so "d" with an int is
+// refused and "ld" takes it. ndec takes a float under a CF_FLOAT code and a double under
+// CF_DOUBLE and refuses every other kind. A matching call does exactly what the untyped
+// call does. A void or unsigned char pointer (raw storage) takes the untyped call, on
+// the caller's word.
 
 // The types of variable that the typed calls tell apart.
 enum vartype : unsigned char {
