@@ -131,6 +131,16 @@ TEST(vin, bad_format_reads_nothing_and_keeps_the_variable) {
     EXPECT_EQ(2, var);
 }
 
+TEST(vin, labels_of_any_length_are_written_whole) {
+    for (std::size_t n : {61u, 62u, 63u, 200u}) {
+        std::string label(n, 'L');
+        double var = 0;
+        console_capture console("\n");
+        vin(label.c_str(), &var, "lf", 1, "in");
+        EXPECT_EQ(label + " [1 in] ? ", console.out()) << n;
+    }
+}
+
 TEST(vin, null_texts_and_variable) {
     double var = 7;
     {
