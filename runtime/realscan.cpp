@@ -64,16 +64,18 @@ bool scaled(std::uint64_t w, int q, double* out) {
     rt_u128 z;
     std::uint64_t low;
     rt_mulpow10(w << lz, q, &z, &low);
-    int t = z >> 127 ? 127 : 126;  // W * P >= 2^190
-    // Z within 2 units of the next power of two: the value may lie in the binade above.
-    rt_u128 top = static_cast<rt_u128>(1) << t;
-    if ((z ^ top) >= top - 2) return false;
-    int bexp = t + rt_pow10bits(q) - 63 - lz;  // floor(log2) of the value
+    int t = z >> 127 ? 127 : 126;              // W * P >= 2^190
+    int bexp = t + rt_pow10bits(q) - 63 - lz;  // floor(log2) of Z's part of the value
     if (bexp > BIN_MAX) {
         *out = HUGE_VAL;
         return true;
     }
-    if (bexp < BIN_MIN - SIG_BITS) {  // below 2^-1075, half the least denormal
+    if (bexp < BIN_MIN - SIG_BITS) {
+        // Below 2^-1075, half the least denormal: zero, unless the error could carry
+        // the value up to 2^-1075 (Z within 2 units of the next power of two). Elsewhere
+        // such a carry changes nothing: Z rounds up to that power of two anyway.
+        rt_u128 top = static_cast<rt_u128>(1) << t;
+        if (bexp == BIN_MIN - SIG_BITS - 1 && (z ^ top) >= top - 2) return false;
         *out = 0.0;
         return true;
     }

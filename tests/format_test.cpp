@@ -290,7 +290,7 @@ TEST(real_form, matches_the_library_for_hard_doubles) {
 TEST(format, readbacks_match_the_texts) {
     std::uint64_t x = 0x9E3779B97F4A7C15ull;
     const char convs[] = {'f', 'e', 'E', 'g', 'G'};
-    for (int i = 0; i < 20000; ++i) {
+    for (std::uint64_t i = 0; i < rounds(20000); ++i) {
         x = x * 6364136223846793005ull + 1442695040888963407ull;
         int scale = static_cast<int>(x % 420) - 330;  // denormals to 1e90
         double v = std::ldexp(static_cast<double>(x >> 11), scale * 10 / 3 - 53);

@@ -109,6 +109,11 @@ TEST(real_scan, nearest_double_for_the_public_vectors) {
 
 namespace {
 
+// The rounds of the property tests; SINEBAR_LONG set asks for the long run.
+std::uint64_t rounds(std::uint64_t normal) {
+    return std::getenv("SINEBAR_LONG") ? 100 * normal : normal;
+}
+
 std::uint64_t next(std::uint64_t* x) {
     *x ^= *x << 13;
     *x ^= *x >> 7;
@@ -134,7 +139,7 @@ std::uint64_t bits(double v) {
 // with t odd of 54 bits is t * 5^j * 10^-j.
 TEST(real_scan, decimal_is_the_nearest_double) {
     std::uint64_t x = 0x2545F4914F6CDD1Dull;
-    for (int i = 0; i < 200000; ++i) {
+    for (std::uint64_t i = 0; i < rounds(200000); ++i) {
         std::uint64_t r = next(&x);
         std::uint64_t m = next(&x) >> (r % 64);
         int e10 = static_cast<int>(r % 700) - 370;
@@ -158,7 +163,7 @@ TEST(real_scan, decimal_is_the_nearest_double) {
 // past it.
 TEST(real_scan, long_texts_are_the_nearest_double) {
     std::uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (int i = 0; i < 20000; ++i) {
+    for (std::uint64_t i = 0; i < rounds(20000); ++i) {
         std::uint64_t r = next(&x);
         std::string text;
         if (i % 2) {
