@@ -132,6 +132,18 @@ int digits_of(std::uint64_t m) {
     return n;
 }
 
+// The nearest double of m * 10^e10 (m > 0) where the factors are not both exact doubles.
+// Kept out of line, so that the exact case costs no more than its division.
+[[gnu::noinline]] double wide_decimal(std::uint64_t m, int e10) {
+    double v;
+    if (scaled(m, e10, &v)) return v;
+    char text[32];  // m, 'e' and e10
+    char* p = std::to_chars(text, text + 20, m).ptr;
+    *p++ = 'e';
+    *std::to_chars(p, text + sizeof text - 1, e10).ptr = 0;
+    return checked_strtod(text, e10 + digits_of(m), e10);
+}
+
 }  // namespace
 
 int rt_strtoreal(const char* text, double* value, const char** end) {
@@ -213,12 +225,8 @@ double rt_decimal(std::uint64_t m, int e10, bool neg) {
     } else if (m <= FAST_MAX && e10 >= -FAST_POW && e10 <= FAST_POW) {
         // Both factors are exact, so the one rounding gives the nearest double.
         v = e10 < 0 ? static_cast<double>(m) / POW10[-e10] : static_cast<double>(m) * POW10[e10];
-    } else if (!scaled(m, e10, &v)) {
-        char text[32];  // m, 'e' and e10
-        char* p = std::to_chars(text, text + 20, m).ptr;
-        *p++ = 'e';
-        *std::to_chars(p, text + sizeof text - 1, e10).ptr = 0;
-        v = checked_strtod(text, e10 + digits_of(m), e10);
+    } else {
+        v = wide_decimal(m, e10);
     }
     return neg ? -v : v;
 }

@@ -61,7 +61,7 @@ void fixed(rt_num* num, const char* d, std::int64_t n, std::int64_t e, std::uint
         add(num, t ? d + e + 1 : d, static_cast<std::size_t>(t), prec - t);
     } else {
         // The decimals: -e - 1 zeros, then the digits, then zeros, all within prec
-        // (1234 at exponent -3 gives 0.001234; with four decimals 0.0012, as rounded).
+        // (1234 at exponent -3 gives 0.001234; with four decimals, rounded to 12, 0.0012).
         std::uint64_t lead = std::min(prec, static_cast<std::uint64_t>(-e - 1));
         std::uint64_t t = std::min(static_cast<std::uint64_t>(n), prec - lead);
         add(num, ".", 1, lead);
@@ -98,13 +98,20 @@ constexpr auto PAIRS = [] {
     return t;
 }();
 
-// The eight decimal digits of v < 10^8, leading zeros included.
+// The eight decimal digits of v < 10^8, leading zeros included. t holds v / 10^6 with
+// 52 bits behind the point; each step takes the two digits before the point and moves
+// the next two there. The multiplier exceeds 2^52 / 10^6 by less than 1, so t is high
+// by less than 10^8 units of 2^-52, and by less than 10^14 after three steps of 100:
+// at each step less than the room the exact fraction leaves below the next whole
+// number (checked for every v).
 void write8(char* d, std::uint32_t v) {
-    std::uint32_t hi = v / 10000, lo = v % 10000;
-    std::memcpy(d, &PAIRS[2 * (hi / 100)], 2);
-    std::memcpy(d + 2, &PAIRS[2 * (hi % 100)], 2);
-    std::memcpy(d + 4, &PAIRS[2 * (lo / 100)], 2);
-    std::memcpy(d + 6, &PAIRS[2 * (lo % 100)], 2);
+    constexpr std::uint64_t TO_PAIRS = (1ull << 52) / 1000000 + 1;
+    constexpr std::uint64_t FRACTION = (1ull << 52) - 1;
+    std::uint64_t t = v * TO_PAIRS;
+    for (int i = 0; i < 8; i += 2) {
+        std::memcpy(d + i, &PAIRS[2 * (t >> 52)], 2);
+        t = (t & FRACTION) * 100;
+    }
 }
 
 constexpr std::uint64_t TEN15 = 1000000000000000ull;
@@ -116,19 +123,18 @@ constexpr std::uint64_t TEN18 = 10 * TEN17;
 // given bits, from one product with a 128-bit power of ten. False in the rare case that
 // the product's error bound leaves the rounding undecided.
 //
-// x = M * 2^E with M normalised to 64 bits, so floor(log2 x) = E + 63 = b and
+// x = M * 2^E with M normalised to 64 bits, so floor(log2 x) = E + 63 = b, and
 // floor(log10 x) is q or q + 1 for q = floor(b log10 2). Then y = x * 10^(16 - q) lies
-// in [10^16, 10^18): 17 or 18 digits before its point. Rounding y / r (r = 10 or 100)
-// to a whole number gives the 16 digits. The product M * P of the power's significand
-// holds y with s + 64 bits after the point; its top 128 bits Z carry s of them.
+// in [10^16, 10^18): 17 or 18 digits before its point. y / r (r = 10 or 100) rounded to
+// a whole number is the 16 digits. The product M * P with the power's significand holds
+// y with s + 64 bits behind the point; its top 128 bits Z keep s of them (s about 72).
 //
-// The decision is the position of Z against the half-way point H = (N * r + r / 2) * 2^s
-// between N and N + 1 (N = floor(y / r)). Where the power is exact the product is exact: Z > H, or
-// Z == H with low bits, rounds up; Z == H with none is a tie, to even. Where the power is rounded
-// down its error and the dropped low bits put the true value in (Z, Z + 2) units of Z: Z >= H
-// rounds up (a true tie needs an exact power: see below), Z <= H - 2 rounds down and Z == H - 1 is
-// undecided, a window of 2^-s (about 2^-70) of one unit in the 16th digit, which random doubles
-// meet with a probability of about 2^-70.
+// Z against the half-way point H = (N * r + r / 2) * 2^s between N = floor(y / r) and
+// N + 1 decides. Where the power is exact the product is exact: Z > H rounds up, and so
+// does Z == H with low bits; Z == H without is a tie, to even. Where the power is rounded
+// down, its error and the dropped low bits put the true value in (Z, Z + 2) units of Z:
+// Z >= H rounds up (a true tie needs an exact power, below), Z <= H - 2 rounds down, and
+// Z == H - 1 is undecided: a window of 2^-s of a unit of y, met by chance only.
 //
 // A tie needs y / r to be a whole number and a half, so y an odd multiple of 5 or of 50.
 // With x = m * 2^e (m odd, below 2^53) that asks y = m * 5^k * 2^(e + k) for k = 16 - q,
@@ -150,8 +156,9 @@ bool scaled_form(std::uint64_t bits, rt_form* f) {
     int s = 126 - b - rt_pow10bits(k);
     std::uint64_t y = static_cast<std::uint64_t>(z >> s);
     if (y < TEN16 || y >= TEN18) return false;  // never met; an approximation would be wrong
-    std::uint64_t r = y >= TEN17 ? 100 : 10;
-    std::uint64_t n = y / r;
+    bool wide = y >= TEN17;
+    std::uint64_t r = wide ? 100 : 10;
+    std::uint64_t n = wide ? y / 100 : y / 10;  // divisions by constants: multiplications
     // z - H, from the digits behind n and the bits behind the point.
     __int128 d = (static_cast<__int128>(static_cast<std::int64_t>(y - n * r) -
                                         static_cast<std::int64_t>(r / 2))
@@ -168,7 +175,7 @@ bool scaled_form(std::uint64_t bits, rt_form* f) {
     else
         up = false;
     n += up;
-    int e = q + (r == 100 ? 1 : 0);
+    int e = q + (wide ? 1 : 0);
     if (n == TEN16) {  // 9999999999999999.5 and above: one digit more
         n = TEN15;
         ++e;
@@ -288,21 +295,16 @@ void rt_readbacks(const rt_form& f, bool neg, char conv, int count, double* back
     // prefix[k]: the first k digits of the form as a whole number. The text of a
     // precision holds those digits, one more in the last place when the next digit is
     // 5 or more; a carry out of the top (999 + 1) is the same number as the layouts'
-    // single digit 1 a place higher. Precisions that keep the same digits (all from the
-    // 16th on, g's 0 and 1) read back alike, so each is computed once.
+    // single digit 1 a place higher.
     std::uint64_t prefix[FORM_DIGITS + 1];
     prefix[0] = 0;
     for (int i = 0; i < FORM_DIGITS; ++i)
         prefix[i + 1] = prefix[i] * 10 + static_cast<unsigned>(f.d[i] - '0');
-    int last = -2;  // no precision yet
     for (int prec = 0; prec < count; ++prec) {
         int k = conv == 'f' || conv == 'F'   ? e + 1 + prec
                 : conv == 'e' || conv == 'E' ? prec + 1
                                              : (prec ? prec : 1);
-        k = std::clamp(k, -1, FORM_DIGITS);
-        if (k == last) {
-            back[prec] = back[prec - 1];
-        } else if (k == FORM_DIGITS) {
+        if (k >= FORM_DIGITS) {
             back[prec] = rt_decimal(f.m, e - FORM_DIGITS + 1, neg);
         } else if (k < 0) {
             back[prec] = neg ? -0.0 : 0.0;
@@ -310,6 +312,5 @@ void rt_readbacks(const rt_form& f, bool neg, char conv, int count, double* back
             std::uint64_t m = prefix[k] + (f.d[k] >= '5' ? 1 : 0);
             back[prec] = rt_decimal(m, e - k + 1, neg);
         }
-        last = k;
     }
 }
