@@ -1,6 +1,7 @@
-// The benchmarks' own main: standard output belongs to the code measured (it goes to
-// /dev/null), the report goes to standard error, and the floating-point traps are
-// masked so that the statistics code of the benchmark library cannot stop the run.
+// The benchmarks' own main: the program's floating-point environment, as sinebar sets
+// it, with the traps then masked so that the statistics code of the benchmark library
+// cannot stop the run; standard output belongs to the code measured (it goes to
+// /dev/null), the report goes to standard error.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "runtime/fpenv.h"
 
 int main(int argc, char** argv) {
+    rt_fpinit();
     rt_fpsave save;
     rt_fphold(&save);
     int null = open("/dev/null", O_WRONLY);

@@ -28,6 +28,12 @@ int input_fd() {
 
 }  // namespace
 
+// libFuzzer's start-up hook: the targets run in the program's floating-point environment.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    rt_fpinit();
+    return 0;
+}
+
 extern "C" void rt_fpstop_hook(int status) {
     if (!armed) _exit(status);
     stop_status = status;

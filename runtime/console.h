@@ -2,10 +2,36 @@
 // the bounded line reader of standard input. Its buffers are the runtime's only
 // process state.
 //
-// Standard output on a terminal is written before each call returns. To a file or a
-// pipe it goes out in blocks of RT_CON_BLOCK bytes and at the end of the program (return
-// from main, exit(), the floating-point stop), never because of a read. Every "\n"
-// becomes CR LF.
+// What it owns. Standard output goes through the console's buffer, every "\n" written
+// as CR LF. A program that also writes standard output through stdio calls
+// fflush(stdout) before the library writes and rt_conflush() before it writes itself;
+// otherwise the two kinds of output arrive out of order. Standard input belongs to one
+// reader: the console reads ahead in blocks, so stdio or another reader of descriptor 0
+// would miss what the console holds. What it read ahead is given back at the end of
+// the program, where the input is seekable.
+//
+// Output. On a terminal, standard output is written before each call returns. To a file
+// or a pipe it goes out in blocks of RT_CON_BLOCK bytes and at the end of the program
+// (return from main, exit(), the floating-point stop), never because of a read.
+//
+// Ends. At every end (return from main, exit(), the floating-point stop, an I/O fault)
+// buffered output is written out and, when standard input is seekable, its offset is
+// set to just after the last byte consumed, so that the next reader of the same
+// descriptor starts at the next line.
+//
+// I/O faults. An interrupted call is retried; a non-blocking standard input or output
+// that is not ready is waited on with poll() and retried, so nothing is lost. Any other
+// failure of a write to standard output, or of a read of standard input other than end
+// of input, ends the program at once with exit(1) after one line on standard error:
+//     <program>: cannot write standard output: <strerror text>\r\n
+//     <program>: cannot read standard input: <strerror text>\r\n
+// Output is dropped after a failed write; after a failed read what was buffered is
+// still written out by the exit. A failure of the write-out at exit is reported the
+// same way and turns status 0 into 1 (stdio is flushed and the process ends with
+// _exit(1); exit handlers registered before the console's own, which is registered
+// before main, do not run then). Other statuses, and the floating-point stop's, stay.
+// The console leaves SIGPIPE alone: at its default action a broken pipe kills the
+// process. Failures of standard error are ignored.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +39,8 @@
 constexpr std::size_t RT_CON_BLOCK = 512;
 
 // Resets the console to the current standard streams: whether standard output is a
-// terminal, empty buffers, input not ended. Runs before main, with rt_fpinit.
+// terminal, empty buffers, input not ended. Nothing read ahead is given back. The
+// console starts by itself; this is for a program that moves descriptors 0 and 1.
 void rt_coninit();
 
 // Writes n bytes of text to standard output, each LF as CR LF.
@@ -22,12 +49,16 @@ void rt_out(const char* s, std::size_t n);
 void rt_puts(const char* s);
 // Writes n bytes to standard error, unbuffered and unchanged.
 void rt_err(const char* s, std::size_t n);
-// Writes out buffered standard output. Safe in a signal handler.
+// Writes out buffered standard output; a failure ends the program as above.
 void rt_conflush();
+// The console's part of an end that keeps its own exit status (the floating-point
+// stop): buffered output written out (a failure is reported, nothing more), unread
+// input given back. Safe in a signal handler.
+void rt_conend();
 
 // Reads one line of standard input into buf (size >= 1), which is always terminated.
 // The line ends at LF, dropped with a CR just before it; the byte 26 ends the input
-// where it stands. At most size - 1 bytes are kept; the rest of a longer line is read
+// where it stands. At most size - 1 bytes are stored; the rest of a longer line is read
 // and dropped. Returns false, with an empty line, at end of input; once the input has
-// ended every later call returns false at once.
+// ended every later call returns false at once. A read error ends the program as above.
 bool rt_getline(char* buf, std::size_t size);

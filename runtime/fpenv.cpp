@@ -18,8 +18,19 @@ constexpr std::uint32_t MXCSR_FLAGS = 0x003F;
 constexpr std::uint16_t X87_MASKS = 0x003F;
 
 // The kernel names the first of invalid, divide by zero and overflow that the
-// faulting instruction raised, which is the order the report wants.
+// faulting instruction raised, which is the order the report wants. A SIGFPE sent by a
+// process (kill, sigqueue, tgkill: si_code SI_USER, SI_QUEUE, SI_TKILL, all <= 0) is no
+// floating-point error: it gets the default action, as in any program. It is blocked
+// while the handler runs, so the raised one arrives as the handler returns.
 void on_fpe(int, siginfo_t* info, void*) {
+    if (info->si_code <= 0) {
+        struct sigaction dfl = {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(SIGFPE, &dfl, nullptr);
+        raise(SIGFPE);
+        return;
+    }
     int kind = RT_FP_INVALID;
     switch (info->si_code) {
         case FPE_FLTDIV:
@@ -35,8 +46,8 @@ void on_fpe(int, siginfo_t* info, void*) {
     rt_fpstop(kind);
 }
 
-// Copies s into buf at n; no library call, so it is safe in a signal handler.
-std::size_t append(char* buf, std::size_t n, const char* s) {
+// Copies the text s into buf at n; no library call, so it is safe in a signal handler.
+std::size_t copy_text(char* buf, std::size_t n, const char* s) {
     while (*s)
         buf[n++] = *s++;
     return n;
@@ -67,12 +78,12 @@ void rt_fpstop(int kind) {
                        : kind == RT_FP_OVERFLOW ? "overflow\r\n"
                                                 : "invalid\r\n";
     char msg[96];
-    std::size_t n = append(msg, 0, "\r\nrun-time error M610");
+    std::size_t n = copy_text(msg, 0, "\r\nrun-time error M610");
     msg[n++] = static_cast<char>('0' + kind);
-    n = append(msg, n, ": MATH\r\n- floating-point error: ");
-    n = append(msg, n, what);
+    n = copy_text(msg, n, ": MATH\r\n- floating-point error: ");
+    n = copy_text(msg, n, what);
     rt_err(msg, n);
-    rt_conflush();
+    rt_conend();
     if (rt_fpstop_hook) rt_fpstop_hook(128 + kind);
     _exit(128 + kind);
 }

@@ -1,6 +1,6 @@
-// Floating-point environment of the runtime: round to nearest, invalid operation,
-// division by zero and overflow trapped, underflow and inexact silent. A trapped
-// exception ends the program with the floating-point stop.
+// Floating-point environment of the runtime, once rt_fpinit has set it: round to
+// nearest, invalid operation, division by zero and overflow trapped, underflow and
+// inexact silent. A trapped exception ends the program with the floating-point stop.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,16 @@ enum : int {
     RT_FP_OVERFLOW = 4,
 };
 
-// Sets the environment and installs the stop on SIGFPE. Runs before main. Callable from
-// C too.
+// Sets the environment and installs the stop on SIGFPE. Nothing does this for the program:
+// a program that wants this behaviour calls it first thing in main. Without it the
+// host's environment is left as it is, and the library's own stops (rt_todouble,
+// rt_tofloat, rt_toint64) still happen, as they test the value rather than wait for a
+// trap. Callable from C too.
 extern "C" void rt_fpinit();
 
 // The floating-point stop: one report on standard error, buffered standard output
-// written out, exit status 128 + kind. Safe to call from a signal handler.
+// written out, unread standard input given back, exit status 128 + kind. Safe to call
+// from a signal handler.
 [[noreturn]] void rt_fpstop(int kind);
 
 // A program may define this to take over the end after the report and the write-out,

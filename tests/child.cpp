@@ -45,7 +45,6 @@ child_result run(const std::function<void()>& start, const std::string& input, b
         start();
         _exit(127);
     }
-    close(in);
     close(out[1]);
     close(err[1]);
     child_result r;
@@ -69,6 +68,8 @@ child_result run(const std::function<void()>& start, const std::string& input, b
     int status = 0;
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.rest = read_all(in);  // the child shared the file offset
+    close(in);
     return r;
 }
 
@@ -84,10 +85,10 @@ child_result run_child(const std::function<void()>& body, const std::string& inp
         input, merge);
 }
 
-child_result run_program(const char* path, const std::string& input) {
+child_result run_program(const char* path, const std::string& input, const char* arg) {
     return run(
-        [path] {
-            execl(path, path, static_cast<char*>(nullptr));
+        [path, arg] {
+            execl(path, path, arg, static_cast<char*>(nullptr));
             _exit(126);
         },
         input, false);

@@ -6,19 +6,20 @@
 #include <string>
 
 struct child_result {
-    std::string out;  // standard output
-    std::string err;  // standard error
-    int status;       // exit status, or 128 + signal number when killed
+    std::string out;   // standard output
+    std::string err;   // standard error
+    int status;        // exit status, or 128 + signal number when killed
+    std::string rest;  // the input left after the child's offset in it
 };
 
-// Runs body in a forked child with stdin holding input and stdout and stderr on pipes
+// Runs body in a forked child with stdin a file holding input and stdout and stderr on pipes
 // (or both on one pipe when merge is set, to show their order); the child ends with
 // exit(0) after body, as a program returning from main does.
 child_result run_child(const std::function<void()>& body, const std::string& input = "",
                        bool merge = false);
 
-// Runs the program at path with no arguments, in the same way.
-child_result run_program(const char* path, const std::string& input);
+// Runs the program at path, with one argument when arg is given, in the same way.
+child_result run_program(const char* path, const std::string& input, const char* arg = nullptr);
 
 // Redirects the runtime's console to files for the life of the object: standard input
 // reads input; out() and err() return what was written to standard output and standard

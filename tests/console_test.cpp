@@ -1,7 +1,12 @@
 #include "runtime/console.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,13 +68,14 @@ INSTANTIATE_TEST_SUITE_P(cases, line_reader, testing::ValuesIn(LINE_CASES), CASE
 
 TEST(line_reader, never_writes_beyond_a_small_buffer) {
     console_capture console("abcdef\n");
-    char buf[5] = {0, 0, 0, 0, 0};
-    char guard = '!';
-    char* p = buf;
-    ASSERT_TRUE(rt_getline(p, 4));
-    EXPECT_STREQ("abc", buf);
-    EXPECT_EQ(0, buf[4]);
-    EXPECT_EQ('!', guard);
+    struct {
+        char buf[4];
+        char guard[4];
+    } line;
+    std::memset(&line, '!', sizeof line);
+    ASSERT_TRUE(rt_getline(line.buf, sizeof line.buf));
+    EXPECT_STREQ("abc", line.buf);
+    EXPECT_EQ(std::string(4, '!'), std::string(line.guard, 4));
 }
 
 TEST(console_output, line_ends_become_crlf) {
@@ -103,5 +109,138 @@ TEST(console_output, pipe_gets_blocks_of_512) {
         "", true);
     EXPECT_EQ(std::string(512, 'a') + "|" + std::string(188, 'a'), r.out);
 }
+
+TEST(console_output, runs_and_line_ends_across_block_boundaries) {
+    // A CR LF split by a block end (CR the 512th byte), runs longer than a block.
+    std::string text = "\n" + std::string(509, 'a') + "\n" + std::string(1100, 'b') + "\nc\n";
+    child_result r = run_child([&text] { rt_out(text.data(), text.size()); });
+    std::string want =
+        "\r\n" + std::string(509, 'a') + "\r\n" + std::string(1100, 'b') + "\r\nc\r\n";
+    EXPECT_EQ(want, r.out);
+}
+
+volatile double dbl_zero = 0.0;
+
+// Standard output on /dev/full from here on (a pipe before, so the console's view of it
+// holds).
+void to_full() {
+    int fd = open("/dev/full", O_WRONLY);
+    dup2(fd, 1);
+    close(fd);
+}
+
+std::string io_report(const char* what, const char* reason) {
+    return std::string(program_invocation_short_name) + ": cannot " + what + ": " + reason + "\r\n";
+}
+
+const std::string WRITE_FULL = io_report("write standard output", "No space left on device");
+
+struct fault_case {
+    const char* name;
+    void (*body)();
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+    std::string rest;  // the input left for the next reader
+};
+
+void PrintTo(const fault_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const fault_case FAULT_CASES[] = {
+    {"write_fails_during_the_run",
+     [] {
+         to_full();
+         std::string text(700, 'a');
+         rt_out(text.data(), text.size());
+         rt_err("after", 5);
+     },
+     "", "", WRITE_FULL, 1, ""},
+    {"write_out_fails_at_exit_0", [] { to_full(), rt_puts("x"); }, "", "", WRITE_FULL, 1, ""},
+    {"write_out_fails_at_exit_3_kept",
+     [] {
+         to_full();
+         rt_puts("x");
+         std::exit(3);
+     },
+     "", "", WRITE_FULL, 3, ""},
+    {"write_out_fails_after_exit_handlers_and_before_stdio",
+     [] {
+         to_full();
+         std::fputs("stdio|", fdopen(dup(2), "w"));  // a pipe: fully buffered
+         std::atexit([] { rt_err("handler|", 8); });
+         rt_puts("x");
+     },
+     "", "", "handler|" + WRITE_FULL + "stdio|", 1, ""},
+    {"write_out_fails_at_the_floating_point_stop",
+     [] {
+         to_full();
+         rt_puts("x");
+         rt_printf("%g", rt_real(1 / dbl_zero));
+     },
+     "", "", stop_report(131) + WRITE_FULL, 131, ""},
+    {"read_fails",
+     [] {
+         int dir = open("/", O_RDONLY);
+         dup2(dir, 0);
+         rt_printf("prompt ");
+         char line[40];
+         rt_getline(line, sizeof line);
+         rt_err("after", 5);
+     },
+     "", "prompt ", io_report("read standard input", "Is a directory"), 1, ""},
+    // Unread input given back at each end.
+    {"give_back_at_return",
+     [] {
+         char line[40];
+         rt_getline(line, sizeof line);
+     },
+     "one\ntwo\nthree\n", "", "", 0, "two\nthree\n"},
+    {"give_back_nothing_read", [] { rt_puts("x"); }, "one\n", "x\r\n", "", 0, "one\n"},
+    {"give_back_after_sub",
+     [] {
+         char line[40];
+         rt_getline(line, sizeof line);
+         rt_getline(line, sizeof line);
+     },
+     "one\x1atwo\n", "", "", 0, "two\n"},
+    {"give_back_after_a_dropped_long_line",
+     [] {
+         char line[40];
+         rt_getline(line, sizeof line);
+     },
+     std::string(2000, 'y') + "\nnext\n", "", "", 0, "next\n"},
+    {"give_back_at_the_floating_point_stop",
+     [] {
+         char line[40];
+         rt_getline(line, sizeof line);
+         rt_printf("%g", rt_real(1 / dbl_zero));
+     },
+     "one\ntwo\n", "", stop_report(131), 131, "two\n"},
+    {"give_back_at_a_write_fault",
+     [] {
+         char line[40];
+         rt_getline(line, sizeof line);
+         to_full();
+         rt_puts("x");
+         rt_conflush();
+     },
+     "one\ntwo\n", "", WRITE_FULL, 1, "two\n"},
+};
+
+class console_end : public testing::TestWithParam<fault_case> {};
+
+TEST_P(console_end, output_report_status_and_input_left) {
+    const fault_case& c = GetParam();
+    child_result r = run_child(c.body, c.input);
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(c.rest, r.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, console_end, testing::ValuesIn(FAULT_CASES), CASE_NAME);
 
 }  // namespace

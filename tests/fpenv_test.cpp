@@ -1,6 +1,8 @@
 #include "runtime/fpenv.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -102,5 +104,58 @@ TEST(fp_environment, hold_masks_and_resume_discards_flags) {
     EXPECT_EQ("-1.#QNAN %g", r.out);  // the default NaN has its sign bit set
     EXPECT_EQ(131, r.status);
 }
+
+// A SIGFPE sent by a process is no floating-point error: the default action, a death by
+// the signal, with no report and nothing written out.
+TEST(fp_environment, sigfpe_sent_from_outside_kills) {
+    void (*const sends[])() = {
+        [] { kill(getpid(), SIGFPE); },
+        [] { sigqueue(getpid(), SIGFPE, sigval{}); },
+        [] { raise(SIGFPE); },
+    };
+    for (auto send : sends) {
+        child_result r = run_child([send] {
+            rt_printf("before\n");
+            send();
+            rt_printf("after\n");
+        });
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ("", r.err);
+        EXPECT_EQ(128 + SIGFPE, r.status);
+    }
+}
+
+struct host_case {
+    const char* name;
+    const char* arg;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+void PrintTo(const host_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The library's own stops test the value, so they happen without the traps.
+const host_case HOST_CASES[] = {
+    {"arithmetic_signals_and_status_untouched", nullptr, "", "unchanged\ninf = 1.#INF\r\n", "", 0},
+    {"float_default_beyond_range", "float_default", "", "F [", stop_report(132), 132},
+    {"float_answer_beyond_range", "float_answer", "1e39\n", "F [1] ? ", stop_report(132), 132},
+    {"int_default_beyond_int64", "int_default", "", "I [", stop_report(129), 129},
+};
+
+class host_program : public testing::TestWithParam<host_case> {};
+
+TEST_P(host_program, without_rt_fpinit) {
+    const host_case& c = GetParam();
+    child_result r = run_program(HOST_PATH, c.input, c.arg);
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(c.status, r.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, host_program, testing::ValuesIn(HOST_CASES), CASE_NAME);
 
 }  // namespace

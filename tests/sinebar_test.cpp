@@ -1,8 +1,10 @@
 // The program as a user meets it: the built binary with given answers, on a pipe and on
 // a terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -10,7 +12,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "tests/child.h"
 #include "tests/support.h"
@@ -123,9 +128,31 @@ TEST(sinebar_terminal, prompts_appear_before_each_answer_is_typed) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A 1 GiB answer with no line end for its whole length: read in time linear in its
-// length and in constant memory, and the next line is the next answer.
-TEST(sinebar_run, one_gibibyte_answer_line) {
+// Reads fd to its end and closes it.
+std::string drain(int fd) {
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        s.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return s;
+}
+
+// A temporary file holding text, open for reading at its start.
+int input_file(const std::string& text) {
+    char name[] = "/tmp/sinebar-input-XXXXXX";
+    int fd = mkstemp(name);
+    unlink(name);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) abort();
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+// A 64 MiB answer with no line end for its whole length: read in time linear in its
+// length and in memory of an eighth of it, and the next line is the next answer.
+// bench/giant_line.sh runs the same with 1 GiB.
+TEST(sinebar_run, sixty_four_mebibyte_answer_line) {
     int in[2], out[2];
     ASSERT_EQ(0, pipe(in));
     ASSERT_EQ(0, pipe(out));
@@ -133,7 +160,7 @@ TEST(sinebar_run, one_gibibyte_answer_line) {
     if (writer == 0) {
         close(in[0]);
         std::string block(1 << 20, '7');
-        for (int i = 0; i < 1024; ++i)
+        for (int i = 0; i < 64; ++i)
             if (write(in[1], block.data(), block.size()) != static_cast<ssize_t>(block.size()))
                 _exit(1);
         _exit(write(in[1], "\n60\n", 4) == 4 ? 0 : 1);
@@ -150,12 +177,7 @@ TEST(sinebar_run, one_gibibyte_answer_line) {
     close(in[0]);
     close(in[1]);
     close(out[1]);
-    std::string got;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0)
-        got.append(buf, static_cast<size_t>(n));
-    close(out[0]);
+    std::string got = drain(out[0]);
     int status;
     rusage use{};
     wait4(pid, &status, 0, &use);
@@ -169,6 +191,227 @@ TEST(sinebar_run, one_gibibyte_answer_line) {
     EXPECT_LT(use.ru_maxrss, 8 * 1024) << "peak resident set in KiB";
 #endif
     std::printf("peak resident set of sinebar: %ld KiB\n", use.ru_maxrss);
+}
+
+struct io_result {
+    std::string arrived;  // on standard output
+    std::string err;
+    int status;
+};
+
+// Runs sinebar with standard input and output on the given descriptors (-1: closed),
+// which this closes, and standard error on a pipe. during runs in the meantime, with
+// the child's pid, and returns what arrived on standard output.
+io_result run_on(int in, int out, bool ignore_sigpipe,
+                 const std::function<std::string(pid_t)>& during) {
+    int err[2];
+    if (pipe(err) != 0) abort();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (in < 0)
+            close(0);
+        else
+            dup2(in, 0);
+        if (out < 0)
+            close(1);
+        else
+            dup2(out, 1);
+        dup2(err[1], 2);
+        signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        execl(SINEBAR_PATH, SINEBAR_PATH, static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    if (in >= 0) close(in);
+    if (out >= 0) close(out);
+    close(err[1]);
+    io_result r;
+    r.arrived = during(pid);
+    r.err = drain(err[0]);
+    int status;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+std::string nothing(pid_t) {
+    return "";
+}
+
+void pause_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+constexpr int SYS_READ = 0;  // x86-64 system call numbers
+constexpr int SYS_POLL = 7;
+
+// Waits until the process sits in the system call, or a few seconds have passed.
+void wait_in(pid_t pid, int syscall) {
+    std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    for (int i = 0; i < 500; ++i) {
+        FILE* f = std::fopen(path.c_str(), "r");
+        int call = -1;
+        bool known = f && std::fscanf(f, "%d", &call) == 1;
+        if (f) std::fclose(f);
+        if (known && call == syscall) return;
+        pause_ms(10);
+    }
+}
+
+struct io_case {
+    const char* name;
+    io_result (*run)();
+    std::string arrived;
+    std::string err;
+    int status;
+};
+
+void PrintTo(const io_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string FIRST_PROMPT = PROMPTS.substr(0, PROMPTS.find('?') + 2);
+
+std::string cannot(const char* what, const char* reason) {
+    return std::string("sinebar: cannot ") + what + ": " + reason + "\r\n";
+}
+
+const io_case IO_CASES[] = {
+    {"stdout_full",
+     [] { return run_on(input_file("2\n60\n"), open("/dev/full", O_WRONLY), false, nothing); }, "",
+     cannot("write standard output", "No space left on device"), 1},
+    {"stdout_closed", [] { return run_on(input_file("2\n60\n"), -1, false, nothing); }, "",
+     cannot("write standard output", "Bad file descriptor"), 1},
+    {"broken_pipe_sigpipe_ignored",
+     [] {
+         int p[2];
+         if (pipe(p) != 0) abort();
+         close(p[0]);
+         return run_on(input_file("2\n60\n"), p[1], true, nothing);
+     },
+     "", cannot("write standard output", "Broken pipe"), 1},
+    {"broken_pipe_kills",
+     [] {
+         int p[2];
+         if (pipe(p) != 0) abort();
+         close(p[0]);
+         return run_on(input_file("2\n60\n"), p[1], false, nothing);
+     },
+     "", "", 128 + SIGPIPE},
+    {"stdin_a_directory",
+     [] {
+         int p[2];
+         if (pipe(p) != 0) abort();
+         int out = p[0];
+         return run_on(open(TESTDATA_DIR, O_RDONLY), p[1], false,
+                       [out](pid_t) { return drain(out); });
+     },
+     FIRST_PROMPT, cannot("read standard input", "Is a directory"), 1},
+    {"stdin_closed",
+     [] {
+         int p[2];
+         if (pipe(p) != 0) abort();
+         int out = p[0];
+         return run_on(-1, p[1], false, [out](pid_t) { return drain(out); });
+     },
+     FIRST_PROMPT, cannot("read standard input", "Bad file descriptor"), 1},
+    {"nonblocking_stdin_late_writer",
+     [] {
+         int in[2], out[2];
+         if (pipe(in) != 0 || pipe(out) != 0) abort();
+         fcntl(in[0], F_SETFL, O_NONBLOCK);
+         int writer = in[1], reader = out[0];
+         return run_on(in[0], out[1], false, [writer, reader](pid_t pid) {
+             // A reader that took end of input would have gone: no SIGPIPE for this test.
+             struct sigaction ignore = {}, saved;
+             ignore.sa_handler = SIG_IGN;
+             sigaction(SIGPIPE, &ignore, &saved);
+             wait_in(pid, SYS_POLL);
+             bool sent = write(writer, "2\n", 2) == 2;
+             wait_in(pid, SYS_POLL);
+             sent = write(writer, "60\n", 3) == 3 && sent;
+             close(writer);
+             sigaction(SIGPIPE, &saved, nullptr);
+             return drain(reader) + (sent ? "" : "(answers not taken)");
+         });
+     },
+     PROMPTS + result("0.6667"), "", 0},
+    {"nonblocking_stdout_slow_reader",
+     [] {
+         // The pipe is full before sinebar starts: its write waits for the reader.
+         int out[2];
+         if (pipe(out) != 0) abort();
+         fcntl(out[1], F_SETFL, O_NONBLOCK);
+         std::string block(4096, '#');
+         std::size_t filled = 0;
+         ssize_t w;
+         while ((w = write(out[1], block.data(), block.size())) > 0)
+             filled += static_cast<std::size_t>(w);
+         int reader = out[0];
+         return run_on(input_file("2\n60\n"), out[1], false, [reader, filled](pid_t pid) {
+             wait_in(pid, SYS_POLL);
+             std::string got = drain(reader);
+             if (got.compare(0, filled, std::string(filled, '#')) != 0) return std::string("lost");
+             return got.substr(filled);
+         });
+     },
+     PROMPTS + result("0.6667"), "", 0},
+    {"sigfpe_sent_from_outside",
+     [] {
+         int in[2];
+         if (pipe(in) != 0) abort();
+         int writer = in[1];
+         return run_on(in[0], open("/dev/null", O_WRONLY), false, [writer](pid_t pid) {
+             wait_in(pid, SYS_READ);  // for its first answer, its handlers set
+             kill(pid, SIGFPE);
+             pause_ms(100);
+             close(writer);
+             return std::string();
+         });
+     },
+     "", "", 128 + SIGFPE},
+};
+
+class sinebar_io : public testing::TestWithParam<io_case> {};
+
+TEST_P(sinebar_io, arrived_report_and_status) {
+    const io_case& c = GetParam();
+    io_result r = c.run();
+    EXPECT_EQ(c.arrived, r.arrived);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(c.status, r.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, sinebar_io, testing::ValuesIn(IO_CASES), CASE_NAME);
+
+// The next program on the same descriptor starts at the next line, however sinebar ends.
+TEST(sinebar_run, unread_input_is_left_for_the_next_reader) {
+    struct {
+        const char* answers;
+        const char* out;
+    } ends[] = {
+        {"1\n30\n", "/dev/null"},    // the result line
+        {"1\n-180\n", "/dev/null"},  // the floating-point stop
+        {"1\n30\n", "/dev/full"},    // standard output fails at the end
+    };
+    for (const auto& e : ends) {
+        char name[] = "/tmp/sinebar-input-XXXXXX";
+        int fd = mkstemp(name);
+        std::string text = std::string(e.answers) + "third line\nfourth\n";
+        ASSERT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
+        close(fd);
+        std::string command =
+            std::string("{ ") + SINEBAR_PATH + " >" + e.out + " 2>/dev/null; cat; } < " + name;
+        FILE* shell = popen(command.c_str(), "r");
+        ASSERT_NE(nullptr, shell);
+        std::string got;
+        char buf[256];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, shell)) > 0)
+            got.append(buf, n);
+        pclose(shell);
+        unlink(name);
+        EXPECT_EQ("third line\nfourth\n", got) << e.answers << " > " << e.out;
+    }
 }
 
 }  // namespace
