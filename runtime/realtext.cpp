@@ -140,6 +140,11 @@ constexpr std::uint64_t TEN18 = 10 * TEN17;
 // With x = m * 2^e (m odd, below 2^53) that asks y = m * 5^k * 2^(e + k) for k = 16 - q,
 // possible only for 0 <= k <= 25 (5^k below 10^18); for k < 0, x = y * 10^-k would need
 // an odd part of at least 10^16 * 5 > 2^53. All those powers are exact.
+// The powers it asks for: 10^(16 - q) from DBL_MAX (b = 1023) to the least denormal
+// (b = -1074).
+static_assert(16 - ((1023 * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT) >= RT_POW10_MIN &&
+              16 - ((-1074 * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT) <= RT_POW10_MAX);
+
 bool scaled_form(std::uint64_t bits, rt_form* f) {
     std::uint64_t frac = bits & ((1ull << 52) - 1);
     int field = static_cast<int>(bits >> 52);

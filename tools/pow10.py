@@ -65,6 +65,8 @@ print(f"constexpr int RT_LOG10_2_MUL = {LOG10_2_MUL};")
 print(f"constexpr int RT_LOG10_2_SHIFT = {LOG10_2_SHIFT};")
 print()
 print(f"constexpr rt_pow10 RT_POW10[{QMAX - QMIN + 1}] = {{")
-for q, hi, lo, g in rows:
-    print(f"    {{0x{hi:016X}u, 0x{lo:016X}u, {g}}},  // 1e{q}")
+entries = [(f"    {{0x{hi:016X}u, 0x{lo:016X}u, {g}}},", q) for q, hi, lo, g in rows]
+width = max(len(code) for code, _ in entries)
+for code, q in entries:  # the comments aligned as clang-format aligns them
+    print(f"{code:<{width}}  // 1e{q}")
 print("};")
