@@ -1,5 +1,7 @@
-// Text to real: the grammar is checked here; the nearest double comes from exact
-// arithmetic where that is enough, else from strtod on the checked text.
+// Text to real: the grammar is checked here; the nearest double comes from exact double
+// arithmetic or one product with a 128-bit power of ten where that decides, else (by
+// chance only, or for a text of more than 19 digits next to a half-way point) from
+// strtod on the checked text.
 #include "runtime/realscan.h"
 
 #include <algorithm>
@@ -32,8 +34,8 @@ constexpr std::int64_t FAR_EXP = 100000;
 // from the int64 range.
 constexpr std::int64_t EXP_SATURATE = 100000000000000000;
 
-// The bits of a double: 52 stored significand bits, the exponent field's bias, and the
-// binary exponents (floor of log2) of the largest double and of the least normal.
+// The bits of a double: 53 significant bits (52 stored), the exponent field's bias, and
+// the binary exponents (floor of log2) of the largest double and of the least normal.
 constexpr int SIG_BITS = 53;
 constexpr int BIAS = 1023;
 constexpr int BIN_MAX = 1023;
