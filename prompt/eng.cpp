@@ -1,9 +1,8 @@
 // Engineering notation: a mantissa with the fewest decimals, E, and an exponent that is
 // a multiple of three.
 #include <cfloat>
-#include <cstring>
-
 #include <cstdint>
+#include <cstring>
 
 #include "prompt/prompt.h"
 #include "prompt/stages.h"

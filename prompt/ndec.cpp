@@ -1,6 +1,5 @@
 #include <cfloat>
 #include <cmath>
-
 #include <cstdint>
 
 #include "prompt/prompt.h"

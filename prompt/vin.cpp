@@ -1,6 +1,5 @@
-#include <cstring>
-
 #include <cstdint>
+#include <cstring>
 
 #include "prompt/prompt.h"
 #include "prompt/stages.h"

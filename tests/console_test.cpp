@@ -112,10 +112,11 @@ TEST(console_output, pipe_gets_blocks_of_512) {
 
 TEST(console_output, runs_and_line_ends_across_block_boundaries) {
     // A CR LF split by a block end (CR the 512th byte), runs longer than a block.
-    std::string text = "\n" + std::string(509, 'a') + "\n" + std::string(1100, 'b') + "\nc\n";
+    std::string text(1, '\n');
+    text.append(509, 'a').append(1, '\n').append(1100, 'b').append("\nc\n");
     child_result r = run_child([&text] { rt_out(text.data(), text.size()); });
-    std::string want =
-        "\r\n" + std::string(509, 'a') + "\r\n" + std::string(1100, 'b') + "\r\nc\r\n";
+    std::string want("\r\n");
+    want.append(509, 'a').append("\r\n").append(1100, 'b').append("\r\nc\r\n");
     EXPECT_EQ(want, r.out);
 }
 

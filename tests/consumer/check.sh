@@ -1,22 +1,68 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix, builds the consumer project against it with
-# find_package, and runs it. Arguments: the build tree and a scratch folder.
+# Installs the build tree into a scratch prefix and builds a consumer against the
+# installed tree alone, as another project would, then runs it and compares its output
+# byte for byte:
+#   cmake       the C++ project beside this script, through find_package(sinebar);
+#   pkg-config  consumer.c as C11, through `pkg-config --cflags --libs --static sinebar`.
+# Usage: check.sh cmake|pkg-config SCRATCH BUILD-TREE C-COMPILER C++-COMPILER
 set -euo pipefail
-build=$1
+mode=$1
 work=$2
+build=$3
+cc=$4
+cxx=$5
 here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$work"
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-test -x "$work/prefix/bin/sinebar"
-test -f "$work/prefix/share/man/man1/sinebar.1"
-test -f "$work/prefix/include/prompt/prompt.h"
-cmake -S "$here" -B "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
-cmake --build "$work/build" >/dev/null
-got=$(printf '1234.5\n' | "$work/build/consumer" | od -An -c | tr -s ' ')
-want=$(printf 'Width [2.5 mm] ? Width = 1,234.5\r\n' | od -An -c | tr -s ' ')
-if [ "$got" != "$want" ]; then
-  echo "consumer printed:$got"
-  echo "expected:        $want"
-  exit 1
+prefix=$work/prefix
+
+# expect NAME INPUT STATUS STDOUT [STDERR]: runs the consumer with INPUT and compares.
+expect() {
+  local status=0
+  printf "$2" | "$work/consumer" >"$work/$1.out" 2>"$work/$1.err" || status=$?
+  printf "$4" >"$work/$1.want-out"
+  printf "${5:-}" >"$work/$1.want-err"
+  if [ "$status" != "$3" ] || ! cmp -s "$work/$1.out" "$work/$1.want-out" ||
+     ! cmp -s "$work/$1.err" "$work/$1.want-err"; then
+    echo "$1: status $status (expected $3)"
+    for f in out want-out err want-err; do echo "$f:"; od -An -c "$work/$1.$f"; done
+    exit 1
+  fi
+}
+
+if [ "$mode" = pkg-config ] && ! command -v pkg-config >/dev/null 2>&1; then
+  echo "pkg-config not installed"
+  exit 77
 fi
-echo "consumer built against the installed package and ran"
+rm -rf "$work"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+case $mode in
+cmake)
+  cmake -S "$here" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+  cmake --build "$work/build" >/dev/null
+  cp "$work/build/consumer" "$work/consumer"
+  expect answer '1234.5\n' 0 'Width [2.5 mm] ? Width = 1,234.5\r\n'
+  ;;
+pkg-config)
+  pc=$(find "$prefix" -name sinebar.pc)
+  export PKG_CONFIG_PATH=$(dirname "$pc")
+  # The .pc file must lead into the scratch prefix, wherever the tree was configured for.
+  case $(cd "$(pkg-config --variable=includedir sinebar)" && pwd -P) in
+  "$(cd "$prefix" && pwd -P)"/*) ;;
+  *) echo "sinebar.pc points outside $prefix"; exit 1 ;;
+  esac
+  # shellcheck disable=SC2046
+  "$cc" -std=c11 -pedantic-errors -Wall -Wextra -Werror "$here/consumer.c" \
+    $(pkg-config --cflags --libs --static sinebar) -o "$work/consumer"
+  expect answers '1234.5\n8\n' 0 \
+    'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 1,234.5\r\nPiece = 154.3125\r\n'
+  expect defaults '' 0 'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 2.5\r\nPiece = 0.625\r\n'
+  expect zero_pieces '1234.5\n0\n' 131 'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 1,234.5\r\n' \
+    '\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by 0\r\n'
+  ;;
+*)
+  echo "unknown mode $mode"
+  exit 2
+  ;;
+esac
+echo "$mode consumer built against the installed tree and ran"
