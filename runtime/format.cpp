@@ -31,9 +31,9 @@ bool to_buffer(sink* k, const char* s, std::size_t n) {
     return k->len < k->cap;
 }
 
-// Standard output: the console takes any length.
+// Standard output: the console takes any length; rt_printf ends the output call.
 bool to_console(sink*, const char* s, std::size_t n) {
-    rt_out(s, n);
+    rt_outpart(s, n);
     return true;
 }
 
@@ -243,4 +243,5 @@ std::size_t rt_snprintf(char* buf, std::size_t size, const char* fmt, rt_val v) 
 void rt_printf(const char* fmt, rt_val v) {
     sink k{to_console, nullptr, 0, 0};
     format(&k, fmt, v);
+    rt_outdone();
 }
