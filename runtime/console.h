@@ -45,6 +45,11 @@ void rt_coninit();
 
 // Writes n bytes of text to standard output, each LF as CR LF.
 void rt_out(const char* s, std::size_t n);
+// One output call made of several pieces: rt_outpart buffers n bytes as rt_out does,
+// and rt_outdone ends the call, writing everything out on a terminal; so a terminal gets
+// the call's text in one write.
+void rt_outpart(const char* s, std::size_t n);
+void rt_outdone();
 // Writes s and one line end.
 void rt_puts(const char* s);
 // Writes n bytes to standard error, unbuffered and unchanged.
