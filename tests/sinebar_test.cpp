@@ -133,11 +133,7 @@ TEST(sinebar_terminal, prompts_appear_before_each_answer_is_typed) {
 
 // Reads fd to its end and closes it.
 std::string drain(int fd) {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        s.append(buf, static_cast<size_t>(n));
+    std::string s = read_all(fd);
     close(fd);
     return s;
 }
