@@ -19,7 +19,6 @@ namespace {
 constexpr std::size_t VIN_LINE = 64;
 static_assert(VIN_LINE >= VIN_KEEP + 4);
 
-constexpr std::size_t VIN_HEAD = 64;  // a label and " [" written in one piece
 constexpr std::size_t VIN_UNIT = 34;  // the characters of a unit that are shown
 constexpr std::size_t VIN_TAIL = 40;  // the prompt tail, terminator included
 static_assert(VIN_TAIL >= 1 + VIN_UNIT + 5);
@@ -123,17 +122,9 @@ void tail(const char* unit) {
 }  // namespace
 
 void vin_head(const char* label) {
-    // In one piece when it fits: one write on a terminal, one pass through the console.
-    char head[VIN_HEAD];
-    std::size_t n = label ? std::strlen(label) : 0;
-    if (n + 2 > sizeof head) {
-        rt_out(label, n);
-        rt_out(" [", 2);
-        return;
-    }
-    if (n) std::memcpy(head, label, n);
-    std::memcpy(head + n, " [", 2);
-    rt_out(head, n + 2);
+    // One output call: one write on a terminal.
+    if (label) rt_outpart(label, std::strlen(label));
+    rt_out(" [", 2);
 }
 
 void vin_ask(void* var, const char* fmt, std::int8_t code, double def, const char* unit) {
