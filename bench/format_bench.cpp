@@ -2,12 +2,16 @@
 // values.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "bench/values.h"
 #include "runtime/format.h"
 #include "runtime/realscan.h"
+#include "runtime/realtext.h"
 
 namespace {
 
@@ -63,6 +67,70 @@ void scan_strtod(benchmark::State& state) {
         benchmark::DoNotOptimize(std::strtod(t[i++ & 511].data(), nullptr));
 }
 
+// Doubles spread evenly over the exponents of 1e-30..1e30, where the digit work of a
+// value and its read-backs is widest.
+const std::array<double, 256>& wide_values() {
+    static const auto v = [] {
+        std::array<double, 256> v{};
+        std::uint64_t x = 0x2545F4914F6CDD1Dull;
+        for (double& d : v) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            d = std::ldexp(static_cast<double>(x >> 11), static_cast<int>(x % 200) - 153);
+        }
+        return v;
+    }();
+    return v;
+}
+
+const std::array<double, 256>& set_of(const benchmark::State& state) {
+    return state.range(0) ? wide_values() : bench_values();
+}
+
+void formof(benchmark::State& state) {
+    const auto& v = set_of(state);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        rt_form f;
+        rt_formof(v[i++ & 255], &f);
+        benchmark::DoNotOptimize(f);
+    }
+}
+
+// The C++ library's correctly rounded 16 digits, for comparison.
+void to_chars_e15(benchmark::State& state) {
+    const auto& v = set_of(state);
+    char buf[32];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            std::to_chars(buf, buf + sizeof buf, v[i++ & 255], std::chars_format::scientific, 15));
+        benchmark::ClobberMemory();
+    }
+}
+
+// Ten read-backs of a value whose form is known, as the decimal count search needs.
+void readbacks(benchmark::State& state, char conv) {
+    const auto& v = set_of(state);
+    std::array<rt_form, 256> forms;
+    for (std::size_t i = 0; i < 256; ++i)
+        rt_formof(v[i], &forms[i]);
+    double back[10];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::size_t k = i++ & 255;
+        rt_readbacks(forms[k], v[k] < 0, conv, 10, back);
+        benchmark::DoNotOptimize(back);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(formof)->Arg(0)->Arg(1);
+BENCHMARK(to_chars_e15)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(readbacks, f, 'f')->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(readbacks, e, 'e')->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(readbacks, g, 'g')->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(ours, f4, "%.4f");
 BENCHMARK_CAPTURE(glibc, f4, "%.4f");
 BENCHMARK_CAPTURE(ours, e15, "%.15e");

@@ -77,27 +77,29 @@ void to_chars_shortest(benchmark::State& state, int set) {
     }
 }
 
-constexpr const char* ANSWER = "1.2345\n";
 constexpr int ANSWERS = 2000000;
 
-// Standard input from a file of ANSWERS answer lines, new for every run.
-void answers_on_stdin() {
+// A file of ANSWERS copies of the answer line, open for reading at its start.
+int answers_file(const char* answer) {
     char path[] = "/tmp/sinebar-bench-XXXXXX";
     int fd = mkstemp(path);
     std::string block;
     for (int i = 0; i < 1000; ++i)
-        block += ANSWER;
+        block += answer;
     for (int i = 0; i < ANSWERS / 1000; ++i)
         if (write(fd, block.data(), block.size()) < 0) std::abort();
     lseek(fd, 0, SEEK_SET);
-    dup2(fd, 0);
-    close(fd);
     unlink(path);
-    rt_coninit();
+    return fd;
 }
 
-void vin_double(benchmark::State& state) {
-    answers_on_stdin();
+// vin of a double as the program asks: the prompt with its default, one answer line, the
+// value or the default stored.
+void vin_double(benchmark::State& state, const char* answer) {
+    int fd = answers_file(answer);
+    dup2(fd, 0);
+    close(fd);
+    rt_coninit();
     double d;
     for (auto _ : state) {
         vin("Diameter", &d, "lf", 0.75, "in");
@@ -105,13 +107,21 @@ void vin_double(benchmark::State& state) {
     }
 }
 
-void strtod_snprintf(benchmark::State& state) {
-    char buf[64];
+// The least glibc needs for the same: the prompt through fprintf with %g for the
+// default, fgets of the line, strtod, the default when no number was read.
+void glibc_prompt(benchmark::State& state, const char* answer) {
+    std::FILE* in = fdopen(answers_file(answer), "r");
+    char line[64];
+    double d;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(std::strtod(ANSWER, nullptr));
-        benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%s", ANSWER));
-        benchmark::ClobberMemory();
+        std::fprintf(stdout, "%s [%g %s] ? ", "Diameter", 0.75, "in");
+        if (!std::fgets(line, sizeof line, in)) std::abort();
+        char* end;
+        d = std::strtod(line, &end);
+        if (end == line) d = 0.75;
+        benchmark::DoNotOptimize(d);
     }
+    std::fclose(in);
 }
 
 BENCHMARK_CAPTURE(vpr_of, lf_typed, "lf", TYPED);
@@ -138,7 +148,9 @@ BENCHMARK_CAPTURE(ndec_of, lf_random, "lf", RANDOM);
 BENCHMARK_CAPTURE(ndec_of, le_random, "le", RANDOM);
 BENCHMARK_CAPTURE(ndec_of, lg_random, "lg", RANDOM);
 BENCHMARK_CAPTURE(to_chars_shortest, random, RANDOM);
-BENCHMARK(vin_double)->Iterations(ANSWERS / 2);
-BENCHMARK(strtod_snprintf);
+BENCHMARK_CAPTURE(vin_double, number, "1.2345\n")->Iterations(ANSWERS / 2);
+BENCHMARK_CAPTURE(glibc_prompt, number, "1.2345\n")->Iterations(ANSWERS / 2);
+BENCHMARK_CAPTURE(vin_double, empty, "\n")->Iterations(ANSWERS / 2);
+BENCHMARK_CAPTURE(glibc_prompt, empty, "\n")->Iterations(ANSWERS / 2);
 
 }  // namespace

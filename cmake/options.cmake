@@ -6,10 +6,14 @@
 #   unmasks the invalid, divide and overflow traps, and clang, unlike gcc, by default
 #   computes both sides of a branch and keeps one (the lift of a denormal in the
 #   engineering stage would then overflow on every large value).
+# g++ 12 at -O3 reports overlaps that cannot happen inside std::string's operator+ of a
+# literal and a temporary (-Wrestrict): with g++ 12 it stays a warning, not an error.
+set(SINEBAR_GCC12_RESTRICT
+    $<$<AND:$<COMPILE_LANG_AND_ID:CXX,GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-error=restrict>)
 
 function(sinebar_target_options)
   foreach(target IN LISTS ARGN)
     target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${SINEBAR_WERROR}>:-Werror>
-                                             -ftrapping-math)
+                                             -ftrapping-math ${SINEBAR_GCC12_RESTRICT})
   endforeach()
 endfunction()

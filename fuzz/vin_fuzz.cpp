@@ -1,8 +1,10 @@
 // vin with any format code, a unit of up to 34 characters, any default and any answer
 // bytes. Input: a length byte and the format code, a length byte and the unit, 8 bytes
-// of the default, then standard input. The only floating-point stops allowed are the
-// defined ones: a default outside its kind's range, a float answer beyond the float
-// range.
+// of the default, then standard input. The variable is a local of exactly its kind's
+// type and size, passed through the typed call, so that any byte written beyond it is
+// caught. The only floating-point stops allowed are the defined ones: a default outside
+// its kind's range, a float answer beyond the float range within the characters that
+// count.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +21,43 @@ struct call {
     char fmt[20];
     char unit[35];
     double def;
-    alignas(8) char var[48];
 };
+
+template <typename T>
+void ask(const call* c) {
+    T var{};
+    vin("Value", &var, c->fmt, c->def, c->unit);
+}
+
+void ask_text(const call* c) {
+    char var[40] = "old text";
+    vin("Value", var, c->fmt, c->def, c->unit);
+}
+
+// vin with a variable of the kind of c's format code.
+void ask_kind(void* arg) {
+    const call* c = static_cast<const call*>(arg);
+    switch (cf(c->fmt)) {
+        case CF_CHAR:
+            return ask<char>(c);
+        case CF_STRING:
+            return ask_text(c);
+        case CF_SHORT:
+        case CF_INT:
+            return ask<std::int16_t>(c);
+        case CF_USHORT:
+        case CF_UINT:
+            return ask<std::uint16_t>(c);
+        case CF_LONG:
+            return ask<std::int32_t>(c);
+        case CF_ULONG:
+            return ask<std::uint32_t>(c);
+        case CF_FLOAT:
+            return ask<float>(c);
+        default:
+            return ask<double>(c);
+    }
+}
 
 // Takes a counted text of at most max bytes from the input.
 bool take(const std::uint8_t*& p, const std::uint8_t* end, char* out, std::size_t max) {
@@ -42,24 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!take(p, end, c.fmt, 19) || !take(p, end, c.unit, 34) || end - p < 8) return 0;
     std::memcpy(&c.def, p, 8);
     p += 8;
-    std::strcpy(c.var, "old text");
 
-    // The first answer line as vin will read it, for the float range rule.
-    char line[40];
+    // The first answer line, for the float range rule: a number counts when it ends
+    // within the first 39 characters.
+    char line[64];
     fuzz_run(
         p, static_cast<std::size_t>(end - p),
-        [](void* l) { rt_getline(static_cast<char*>(l), 40); }, line);
+        [](void* l) { rt_getline(static_cast<char*>(l), 64); }, line);
     double answer = 0;
     const char* stop_at;
-    bool answer_beyond = rt_strtoreal(line, &answer, &stop_at) == 1 && rt_beyond_float(answer);
+    bool answer_beyond = rt_strtoreal(line, &answer, &stop_at) == 1 && stop_at - line <= 39 &&
+                         rt_beyond_float(answer);
 
-    int status = fuzz_run(
-        p, static_cast<std::size_t>(end - p),
-        [](void* q) {
-            call* c = static_cast<call*>(q);
-            vin("Value", c->var, c->fmt, c->def, c->unit);
-        },
-        &c);
+    int status = fuzz_run(p, static_cast<std::size_t>(end - p), ask_kind, &c);
     if (status == 0) return 0;
 
     std::int8_t code = cf(c.fmt);

@@ -1,21 +1,29 @@
+// The prompted input: one prompt, one answer line, one value stored.
 #include <cstdint>
 #include <cstring>
 
+#include "prompt/input.h"
 #include "prompt/prompt.h"
 #include "prompt/stages.h"
 #include "runtime/console.h"
 #include "runtime/ctypes.h"
-#include "runtime/format.h"
 #include "runtime/fpenv.h"
 #include "runtime/scan.h"
 
 namespace {
 
-constexpr std::size_t VIN_LINE = 40;  // the answer line, terminator included
-constexpr std::size_t VIN_TAIL = 40;  // the prompt tail, terminator included
-constexpr std::size_t VIN_SCAN = 10;  // the scan format
+// The answer line as read. It holds more than the VIN_KEEP characters that count, so
+// that the scan sees whether a number goes on past them: a number ending at the last
+// character that counts is followed by at most 'e', a sign and a digit that decide
+// whether an exponent belongs to it.
+constexpr std::size_t VIN_LINE = 64;
+static_assert(VIN_LINE >= VIN_KEEP + 4);
 
-// A value of any kind but text, as vin converts a default.
+constexpr std::size_t VIN_UNIT = 34;  // the characters of a unit that are shown
+constexpr std::size_t VIN_TAIL = 40;  // the prompt tail, terminator included
+static_assert(VIN_TAIL >= 1 + VIN_UNIT + 5);
+
+// A value of any kind but text, as vin converts a default or scans an answer.
 union kindval {
     char c;
     rt_cushort uh;
@@ -25,15 +33,36 @@ union kindval {
     double d;
 };
 
-// The default converted to the kind; returns the size of the kind.
-std::size_t convert(std::int8_t code, double def, kindval* out) {
+// The bytes a variable of the kind takes.
+std::size_t kindsize(std::int8_t code) {
+    switch (code) {
+        case CF_CHAR:
+            return sizeof(char);
+        case CF_SHORT:
+        case CF_USHORT:
+            return sizeof(rt_cushort);
+        case CF_INT:
+        case CF_UINT:
+            return sizeof(rt_cuint);
+        case CF_LONG:
+        case CF_ULONG:
+            return sizeof(rt_culong);
+        case CF_FLOAT:
+            return sizeof(float);
+        default:
+            return sizeof(double);
+    }
+}
+
+// The default converted to the kind.
+void convert(std::int8_t code, double def, kindval* out) {
     switch (code) {
         case CF_FLOAT:
             out->f = rt_tofloat(def);
-            return sizeof out->f;
+            return;
         case CF_DOUBLE:
             out->d = def;
-            return sizeof out->d;
+            return;
         default:
             break;
     }
@@ -41,69 +70,96 @@ std::size_t convert(std::int8_t code, double def, kindval* out) {
     switch (code) {
         case CF_CHAR:
             out->c = static_cast<char>(whole);
-            return sizeof out->c;
+            return;
         case CF_SHORT:
         case CF_USHORT:
             out->uh = static_cast<rt_cushort>(whole);
-            return sizeof out->uh;
+            return;
         case CF_INT:
         case CF_UINT:
             out->ui = static_cast<rt_cuint>(whole);
-            return sizeof out->ui;
+            return;
         default:
             out->ul = static_cast<rt_culong>(whole);
-            return sizeof out->ul;
+            return;
     }
 }
 
-// The scan conversion of the kind.
-void scanformat(std::int8_t code, const char* fmt, char* out, std::size_t size) {
+// Scans the answer as the kind into out; false when it yields no value, or when the
+// value's text goes on past the characters that count (it would be another number if
+// cut there). A real is scanned as a double and only then made a float, so that a
+// refused answer beyond the float range is not stored and cannot overflow.
+bool scan(std::int8_t code, const char* fmt, const char* line, kindval* out) {
     static const char* const fixed[] = {"%c", "", "%hd", "%hu", "%d", "%u", "%ld", "%lu"};
-    if (code < CF_FLOAT) {
-        rt_snprintf(out, size, "%s", rt_text(fixed[code]));
-        return;
+    char real[] = {'%', 'l', 0, 0};
+    const char* form = fixed[code < CF_FLOAT ? code : 0];
+    if (code >= CF_FLOAT) {
+        real[2] = *realletter(fmt);
+        form = real;
     }
-    const char* letter = realletter(fmt);
-    char conv[2] = {*letter, 0};
-    rt_snprintf(out, size, code == CF_DOUBLE ? "%%l%s" : "%%%s", rt_text(conv));
+    const char* end;
+    if (rt_sscanf(line, form, out, &end) != 1) return false;
+    if (static_cast<std::size_t>(end - line) > VIN_KEEP) return false;
+    if (code == CF_FLOAT) out->f = rt_tofloat(out->d);
+    return true;
+}
+
+// Writes the tail of a prompt: a blank, the unit cut to VIN_UNIT characters and "] ? ",
+// or "] ? " alone for an empty unit.
+void tail(const char* unit) {
+    char t[VIN_TAIL];
+    std::size_t n = 0;
+    if (*unit) {
+        std::size_t u = strnlen(unit, VIN_UNIT);
+        t[n++] = ' ';
+        std::memcpy(t + n, unit, u);
+        n += u;
+    }
+    std::memcpy(t + n, "] ? ", 4);
+    rt_out(t, n + 4);
 }
 
 }  // namespace
 
-void vin(const char* label, void* var, const char* fmt, double def, const char* unit) {
-    char line[VIN_LINE];
-    char tail[VIN_TAIL];
-    char scan[VIN_SCAN];
+void vin_head(const char* label) {
+    // One output call: one write on a terminal.
+    if (label) rt_outpart(label, std::strlen(label));
+    rt_out(" [", 2);
+}
 
-    rt_printf("%s [", rt_text(label));
-    if (*unit)
-        rt_snprintf(tail, sizeof tail, " %.34s] ? ", rt_text(unit));
-    else
-        rt_snprintf(tail, sizeof tail, "] ? ");
-
-    std::int8_t code = cf(fmt);
+void vin_ask(void* var, const char* fmt, std::int8_t code, double def, const char* unit) {
     if (code < 0) {
         rt_puts("VIN ERROR");
         return;
     }
+    char line[VIN_LINE];
 
     if (code == CF_STRING) {
         char* t = static_cast<char*>(var);
-        rt_printf("%s] ? ", rt_text(t));
+        rt_out(t, std::strlen(t));
+        rt_out("] ? ", 4);
         rt_getline(line, sizeof line);
-        if (*line) std::memcpy(t, line, std::strlen(line) + 1);
+        std::size_t n = strnlen(line, VIN_KEEP);
+        if (n == 0) return;
+        std::memcpy(t, line, n);
+        t[n] = 0;
         return;
     }
 
     kindval shown;
     convert(code, def, &shown);
-    vpr("", &shown, fmt);
-    rt_printf("%s", rt_text(tail));
+    vpr_show("", &shown, fmt, code);
+    tail(unit ? unit : "");
     rt_getline(line, sizeof line);
-    scanformat(code, fmt, scan, sizeof scan);
-    if (rt_sscanf(line, scan, var) != 1) {
-        kindval stored;
-        std::size_t n = convert(code, def, &stored);
-        std::memcpy(var, &stored, n);
-    }
+    // Scanned into a copy first: the variable is written once, with the value or the
+    // default, and never with more bytes than its kind takes.
+    kindval got;
+    if (!scan(code, fmt, line, &got)) convert(code, def, &got);
+    std::memcpy(var, &got, kindsize(code));
+}
+
+void vin(const char* label, void* var, const char* fmt, double def, const char* unit) {
+    vin_head(label);
+    std::int8_t code = cf(fmt);
+    vin_ask(var, fmt, var ? code : std::int8_t{CF_BAD}, def, unit);
 }

@@ -193,6 +193,11 @@ void rt_coninit() {
 }
 
 void rt_out(const char* s, std::size_t n) {
+    rt_outpart(s, n);
+    rt_outdone();
+}
+
+void rt_outpart(const char* s, std::size_t n) {
     // The runs between line ends in bulk, each LF as CR LF.
     const char* end = s + n;
     while (s != end) {
@@ -203,11 +208,14 @@ void rt_out(const char* s, std::size_t n) {
         add("\r\n", 2);
         s = lf + 1;
     }
+}
+
+void rt_outdone() {
     if (tty()) rt_conflush();
 }
 
 void rt_puts(const char* s) {
-    rt_out(s, strlen(s));
+    rt_outpart(s, strlen(s));
     rt_out("\n", 1);
 }
 

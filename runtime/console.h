@@ -45,12 +45,18 @@ void rt_coninit();
 
 // Writes n bytes of text to standard output, each LF as CR LF.
 void rt_out(const char* s, std::size_t n);
+// One output call made of several pieces: rt_outpart buffers n bytes as rt_out does,
+// and rt_outdone ends the call, writing everything out on a terminal; so a terminal gets
+// the call's text in one write.
+void rt_outpart(const char* s, std::size_t n);
+void rt_outdone();
 // Writes s and one line end.
 void rt_puts(const char* s);
 // Writes n bytes to standard error, unbuffered and unchanged.
 void rt_err(const char* s, std::size_t n);
-// Writes out buffered standard output; a failure ends the program as above.
-void rt_conflush();
+// Writes out buffered standard output; a failure ends the program as above. Callable
+// from C too (prompt/prompt.h declares it for C).
+extern "C" void rt_conflush();
 // The console's part of an end that keeps its own exit status (the floating-point
 // stop): buffered output written out (a failure is reported, nothing more), unread
 // input given back. Safe in a signal handler.

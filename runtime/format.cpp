@@ -1,5 +1,6 @@
 // The formatter core: parses the format, renders the one value and writes through a
-// sink, which is either a caller's bounded buffer or the console.
+// sink's write function, which cuts at a caller's buffer or hands the bytes to the
+// console.
 #include "runtime/format.h"
 
 #include <algorithm>
@@ -13,37 +14,41 @@
 namespace {
 
 constexpr std::uint64_t FMT_MAXFIELD = 0x7FFFFFFF;  // widths and precisions saturate here
-constexpr std::size_t CON_CHUNK = 256;
 
+// Where the rendered bytes go: write takes n bytes and says whether the sink takes more.
 struct sink {
-    char* buf;
-    std::size_t cap;  // bytes the buffer takes (a caller's buffer: size - 1)
-    std::size_t len;
-    bool console;  // a full chunk goes to the console instead of being cut
+    bool (*write)(sink* k, const char* s, std::size_t n);
+    char* buf;        // a caller's buffer, for the buffer sink
+    std::size_t cap;  // bytes it takes: its size - 1
+    std::size_t len;  // bytes stored
 };
 
-void emit(sink* k, const char* s, std::size_t n) {
-    while (n > 0) {
-        if (k->len == k->cap) {
-            if (!k->console) return;
-            rt_out(k->buf, k->len);
-            k->len = 0;
-        }
-        std::size_t t = std::min(n, k->cap - k->len);
-        std::memcpy(k->buf + k->len, s, t);
-        k->len += t;
-        s += t;
-        n -= t;
-    }
+// A caller's buffer: what does not fit is cut.
+bool to_buffer(sink* k, const char* s, std::size_t n) {
+    std::size_t t = std::min(n, k->cap - k->len);
+    std::memcpy(k->buf + k->len, s, t);
+    k->len += t;
+    return k->len < k->cap;
 }
 
-void fill(sink* k, char c, std::uint64_t n) {
+// Standard output: the console takes any length; rt_printf ends the output call.
+bool to_console(sink*, const char* s, std::size_t n) {
+    rt_outpart(s, n);
+    return true;
+}
+
+bool emit(sink* k, const char* s, std::size_t n) {
+    return k->write(k, s, n);
+}
+
+// Writes n copies of c (field padding, zeros of a number).
+void pad(sink* k, char c, std::uint64_t n) {
     if (n == 0) return;
     char run[64];
     std::memset(run, c, sizeof run);
-    while (n > 0 && (k->console || k->len < k->cap)) {
+    while (n > 0) {
         std::size_t t = static_cast<std::size_t>(std::min<std::uint64_t>(n, sizeof run));
-        emit(k, run, t);
+        if (!emit(k, run, t)) return;
         n -= t;
     }
 }
@@ -125,22 +130,22 @@ void put_num(sink* k, const directive& s, const rt_num& num, bool zero_pad) {
     std::uint64_t total = num.sign ? 1 : 0;
     for (int i = 0; i < num.count; ++i)
         total += num.piece[i].n + num.piece[i].zeros;
-    std::uint64_t pad = s.width > total ? s.width - total : 0;
-    if (!s.minus && !zero_pad) fill(k, ' ', pad);
+    std::uint64_t gap = s.width > total ? s.width - total : 0;
+    if (!s.minus && !zero_pad) pad(k, ' ', gap);
     if (num.sign) emit(k, &num.sign, 1);
-    if (!s.minus && zero_pad) fill(k, '0', pad);
+    if (!s.minus && zero_pad) pad(k, '0', gap);
     for (int i = 0; i < num.count; ++i) {
         emit(k, num.piece[i].s, num.piece[i].n);
-        fill(k, '0', num.piece[i].zeros);
+        pad(k, '0', num.piece[i].zeros);
     }
-    if (s.minus) fill(k, ' ', pad);
+    if (s.minus) pad(k, ' ', gap);
 }
 
 void put_text(sink* k, const directive& s, const char* t, std::size_t n) {
-    std::uint64_t pad = s.width > n ? s.width - n : 0;
-    if (!s.minus) fill(k, ' ', pad);
+    std::uint64_t gap = s.width > n ? s.width - n : 0;
+    if (!s.minus) pad(k, ' ', gap);
     emit(k, t, n);
-    if (s.minus) fill(k, ' ', pad);
+    if (s.minus) pad(k, ' ', gap);
 }
 
 void put_int(sink* k, const directive& s, const rt_val& v) {
@@ -229,15 +234,14 @@ void format(sink* k, const char* fmt, rt_val v) {
 
 std::size_t rt_snprintf(char* buf, std::size_t size, const char* fmt, rt_val v) {
     if (size == 0) return 0;
-    sink k{buf, size - 1, 0, false};
+    sink k{to_buffer, buf, size - 1, 0};
     format(&k, fmt, v);
     buf[k.len] = 0;
     return k.len;
 }
 
 void rt_printf(const char* fmt, rt_val v) {
-    char chunk[CON_CHUNK];
-    sink k{chunk, sizeof chunk, 0, true};
+    sink k{to_console, nullptr, 0, 0};
     format(&k, fmt, v);
-    rt_out(chunk, k.len);
+    rt_outdone();
 }

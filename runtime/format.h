@@ -63,8 +63,9 @@ inline rt_val rt_text(const char* v) {
     return r;
 }
 
-// Renders fmt with v into buf of size bytes (size >= 1), always terminated; a text
-// that does not fit is cut to size - 1 bytes. Returns the length stored.
+// Returns the length stored in buf, unlike snprintf, which returns the length the whole
+// text would need. Renders fmt with v into buf of size bytes, always terminated; a text
+// that does not fit is cut to size - 1 bytes. With size 0 nothing is stored.
 std::size_t rt_snprintf(char* buf, std::size_t size, const char* fmt, rt_val v = {});
 
 // Renders fmt with v to standard output through the console.

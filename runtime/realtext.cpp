@@ -3,10 +3,13 @@
 #include "runtime/realtext.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
+#include "runtime/pow10.h"
 #include "runtime/realscan.h"
 
 namespace {
@@ -19,10 +22,10 @@ void add(rt_num* num, const char* s, std::size_t n, std::uint64_t zeros) {
     num->piece[num->count++] = rt_piece{s, n, zeros};
 }
 
-// Keeps the first k digits of the form (0 <= k < 16), rounding half away from zero on
-// the digit behind them. Returns how many digits are held now: a carry out of the top
+// Rounds the form's digits to their first k (0 <= k < 16), half away from zero on the
+// digit behind them. Returns how many digits are held now: a carry out of the top
 // leaves the single digit 1 and raises *e (9.9996 to four digits is 10.00).
-int keep(char* d, int k, int* e) {
+int round_to(char* d, int k, int* e) {
     if (d[k] < '5') return k;
     for (int i = k - 1; i >= 0; --i) {
         if (d[i] != '9') {
@@ -41,18 +44,24 @@ int keep(char* d, int k, int* e) {
 void fixed(rt_num* num, const char* d, std::int64_t n, std::int64_t e, std::uint64_t prec,
            bool alt) {
     if (e >= 0) {
+        // The whole part: the first e + 1 digits, zeros where the digits run out
+        // (1234 at exponent 5 gives 123400).
         std::int64_t m = std::min(n, e + 1);
         add(num, d, static_cast<std::size_t>(m), static_cast<std::uint64_t>(e + 1 - m));
     } else {
-        add(num, "0", 1, 0);
+        add(num, "0", 1, 0);  // below 1: the whole part is 0
     }
     if (prec == 0 && !alt) return;
     if (e >= 0) {
+        // The decimals: the digits behind the whole part, then zeros (1234 at exponent
+        // 1 with three decimals gives 12.340; at exponent 5, 123400.000).
         std::uint64_t avail = n > e + 1 ? static_cast<std::uint64_t>(n - (e + 1)) : 0;
         std::uint64_t t = std::min(avail, prec);
         add(num, ".", 1, 0);
         add(num, t ? d + e + 1 : d, static_cast<std::size_t>(t), prec - t);
     } else {
+        // The decimals: -e - 1 zeros, then the digits, then zeros, all within prec
+        // (1234 at exponent -3 gives 0.001234; with four decimals, rounded to 12, 0.0012).
         std::uint64_t lead = std::min(prec, static_cast<std::uint64_t>(-e - 1));
         std::uint64_t t = std::min(static_cast<std::uint64_t>(n), prec - lead);
         add(num, ".", 1, lead);
@@ -79,30 +88,139 @@ void exponent(rt_num* num, const char* d, int n, int e, std::uint64_t prec, bool
     add(num, x, len, 0);
 }
 
-}  // namespace
-
-void rt_formof(double x, rt_form* f) {
-    double a = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~(1ull << 63));
-    if (a == 0) {
-        std::memset(f->d, '0', FORM_DIGITS);
-        f->e = 0;
-        f->m = 0;
-        return;
+// Two decimal digits per entry: "00" to "99".
+constexpr auto PAIRS = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
+    return t;
+}();
+
+// The eight decimal digits of v < 10^8, leading zeros included. t holds v / 10^6 with
+// 52 bits behind the point; each step takes the two digits before the point and moves
+// the next two there. The multiplier exceeds 2^52 / 10^6 by less than 1, so t is high
+// by less than 10^8 units of 2^-52, and by less than 10^14 after three steps of 100:
+// at each step less than the room the exact fraction leaves below the next whole
+// number (checked for every v).
+void write8(char* d, std::uint32_t v) {
+    constexpr std::uint64_t TO_PAIRS = (1ull << 52) / 1000000 + 1;
+    constexpr std::uint64_t FRACTION = (1ull << 52) - 1;
+    std::uint64_t t = v * TO_PAIRS;
+    for (int i = 0; i < 8; i += 2) {
+        std::memcpy(d + i, &PAIRS[2 * (t >> 52)], 2);
+        t = (t & FRACTION) * 100;
+    }
+}
+
+constexpr std::uint64_t TEN15 = 1000000000000000ull;
+constexpr std::uint64_t TEN16 = 10 * TEN15;
+constexpr std::uint64_t TEN17 = 10 * TEN16;
+constexpr std::uint64_t TEN18 = 10 * TEN17;
+
+// The 16 digits m and exponent e of the form of the positive finite double with the
+// given bits, from one product with a 128-bit power of ten. False in the rare case that
+// the product's error bound leaves the rounding undecided.
+//
+// x = M * 2^E with M normalised to 64 bits, so floor(log2 x) = E + 63 = b, and
+// floor(log10 x) is q or q + 1 for q = floor(b log10 2). Then y = x * 10^(16 - q) lies
+// in [10^16, 10^18): 17 or 18 digits before its point. y / r (r = 10 or 100) rounded to
+// a whole number is the 16 digits. The product M * P with the power's significand holds
+// y with s + 64 bits behind the point; its top 128 bits Z keep s of them (s about 72).
+//
+// Z against the half-way point H = (N * r + r / 2) * 2^s between N = floor(y / r) and
+// N + 1 decides. Where the power is exact the product is exact: Z > H rounds up, and so
+// does Z == H with low bits; Z == H without is a tie, to even. Where the power is rounded
+// down, its error and the dropped low bits put the true value in (Z, Z + 2) units of Z:
+// Z >= H rounds up (a true tie needs an exact power, below), Z <= H - 2 rounds down, and
+// Z == H - 1 is undecided: a window of 2^-s of a unit of y, met by chance only.
+//
+// A tie needs y / r to be a whole number and a half, so y an odd multiple of 5 or of 50.
+// With x = m * 2^e (m odd, below 2^53) that asks y = m * 5^k * 2^(e + k) for k = 16 - q,
+// possible only for 0 <= k <= 25 (5^k below 10^18); for k < 0, x = y * 10^-k would need
+// an odd part of at least 10^16 * 5 > 2^53. All those powers are exact.
+// The powers it asks for: 10^(16 - q) from DBL_MAX (b = 1023) to the least denormal
+// (b = -1074).
+static_assert(16 - ((1023 * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT) >= RT_POW10_MIN &&
+              16 - ((-1074 * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT) <= RT_POW10_MAX);
+
+bool scaled_form(std::uint64_t bits, rt_form* f) {
+    std::uint64_t frac = bits & ((1ull << 52) - 1);
+    int field = static_cast<int>(bits >> 52);
+    std::uint64_t m2 = field ? frac | (1ull << 52) : frac;
+    int e2 = field ? field - 1075 : -1074;
+    int lz = std::countl_zero(m2);
+    int b = e2 + 63 - lz;
+    int q = (b * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT;
+    int k = 16 - q;
+    rt_u128 z;
+    std::uint64_t low;
+    rt_mulpow10(m2 << lz, k, &z, &low);
+    // y = (z + low / 2^64) * 2^-s.
+    int s = 126 - b - rt_pow10bits(k);
+    std::uint64_t y = static_cast<std::uint64_t>(z >> s);
+    if (y < TEN16 || y >= TEN18) return false;  // never met; an approximation would be wrong
+    bool wide = y >= TEN17;
+    std::uint64_t r = wide ? 100 : 10;
+    std::uint64_t n = wide ? y / 100 : y / 10;  // divisions by constants: multiplications
+    // z - H, from the digits behind n and the bits behind the point.
+    __int128 d = (static_cast<__int128>(static_cast<std::int64_t>(y - n * r) -
+                                        static_cast<std::int64_t>(r / 2))
+                  << s) +
+                 static_cast<__int128>(z & ((static_cast<rt_u128>(1) << s) - 1));
+    bool exact = k >= 0 && k <= RT_POW10_EXACT_MAX;
+    bool up;
+    if (d > 0)
+        up = true;
+    else if (d == 0)
+        up = !exact || low != 0 || (n & 1);
+    else if (d == -1 && !exact)
+        return false;
+    else
+        up = false;
+    n += up;
+    int e = q + (wide ? 1 : 0);
+    if (n == TEN16) {  // 9999999999999999.5 and above: one digit more
+        n = TEN15;
+        ++e;
+    }
+    f->m = n;
+    f->e = e;
+    return true;
+}
+
+// The form from the C++ library's correctly rounded 16 digits: the exact fallback.
+void exact_form(double x, rt_form* f) {
     char t[32];  // d.ddddddddddddddde-308
     auto end =
-        std::to_chars(t, t + sizeof t, a, std::chars_format::scientific, FORM_DIGITS - 1).ptr;
-    f->d[0] = t[0];
-    std::memcpy(f->d + 1, t + 2, FORM_DIGITS - 1);
+        std::to_chars(t, t + sizeof t, std::fabs(x), std::chars_format::scientific, FORM_DIGITS - 1)
+            .ptr;
+    std::uint64_t m = static_cast<unsigned>(t[0] - '0');
+    for (int i = 2; i < FORM_DIGITS + 1; ++i)
+        m = m * 10 + static_cast<unsigned>(t[i] - '0');
     const char* p = t + FORM_DIGITS + 2;  // the exponent's sign, behind the 'e'
     bool neg = *p == '-';
     int e = 0;
     while (++p < end)
         e = e * 10 + (*p - '0');
     f->e = neg ? -e : e;
-    f->m = 0;
-    for (char c : f->d)
-        f->m = f->m * 10 + static_cast<unsigned>(c - '0');
+    f->m = m;
+}
+
+}  // namespace
+
+void rt_formof(double x, rt_form* f) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(x) & ~(1ull << 63);
+    if (bits == 0) {
+        std::memset(f->d, '0', FORM_DIGITS);
+        f->e = 0;
+        f->m = 0;
+        return;
+    }
+    if (!scaled_form(bits, f)) exact_form(x, f);
+    write8(f->d, static_cast<std::uint32_t>(f->m / 100000000));
+    write8(f->d + 8, static_cast<std::uint32_t>(f->m % 100000000));
 }
 
 void rt_realtext(rt_num* num, double x, const rt_realspec& c) {
@@ -140,13 +258,19 @@ void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c) 
     switch (c.conv) {
         case 'e':
         case 'E':
-            if (c.prec + 1 < FORM_DIGITS) n = keep(d, static_cast<int>(c.prec) + 1, &e);
+            if (c.prec + 1 < FORM_DIGITS) n = round_to(d, static_cast<int>(c.prec) + 1, &e);
             exponent(num, d, n, e, c.prec, c.alt, c.conv);
             return;
         case 'g':
         case 'G': {
+            // Rounded to p significant digits, the exponent form when the exponent is
+            // below -4 or at least p, else fixed with the digits behind the point that
+            // are significant; trailing zeros go unless '#'. With p = 6: 123456 stays
+            // 123456, 1234567 rounds to 1.23457 at exponent 6 and gives 1.23457e+06,
+            // 999999.5 rounds to 1 at exponent 6 and gives 1e+06, 0.0001 gives 0.0001,
+            // 0.00001 gives 1e-05.
             std::uint64_t p = c.prec ? c.prec : 1;
-            if (p < FORM_DIGITS) n = keep(d, static_cast<int>(p), &e);
+            if (p < FORM_DIGITS) n = round_to(d, static_cast<int>(p), &e);
             int sig = n;
             if (!c.alt)
                 while (sig > 0 && d[sig - 1] == '0')
@@ -155,6 +279,8 @@ void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c) 
                 std::uint64_t dec = c.alt ? p - 1 : (sig > 0 ? sig - 1 : 0);
                 exponent(num, d, n, e, dec, c.alt, c.conv == 'G' ? 'E' : 'e');
             } else {
+                // p - 1 - e decimals under '#' (1.5 at p = 6: 1.50000), else those
+                // up to the last significant digit (1.5).
                 std::uint64_t dec = c.alt ? p - 1 - e : (sig > e + 1 ? sig - (e + 1) : 0);
                 fixed(num, d, n, e, dec, c.alt);
             }
@@ -162,7 +288,7 @@ void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c) 
         }
         default: {
             std::int64_t k = e + 1 + static_cast<std::int64_t>(c.prec);
-            if (k < FORM_DIGITS) n = k < 0 ? 0 : keep(d, static_cast<int>(k), &e);
+            if (k < FORM_DIGITS) n = k < 0 ? 0 : round_to(d, static_cast<int>(k), &e);
             fixed(num, d, n, n == 0 ? -1 : e, c.prec, c.alt);
             return;
         }
@@ -170,7 +296,6 @@ void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c) 
 }
 
 void rt_readbacks(const rt_form& f, bool neg, char conv, int count, double* back) {
-    const char* form = f.d;
     int e = f.e;
     // prefix[k]: the first k digits of the form as a whole number. The text of a
     // precision holds those digits, one more in the last place when the next digit is
@@ -179,17 +304,17 @@ void rt_readbacks(const rt_form& f, bool neg, char conv, int count, double* back
     std::uint64_t prefix[FORM_DIGITS + 1];
     prefix[0] = 0;
     for (int i = 0; i < FORM_DIGITS; ++i)
-        prefix[i + 1] = prefix[i] * 10 + static_cast<unsigned>(form[i] - '0');
+        prefix[i + 1] = prefix[i] * 10 + static_cast<unsigned>(f.d[i] - '0');
     for (int prec = 0; prec < count; ++prec) {
         int k = conv == 'f' || conv == 'F'   ? e + 1 + prec
                 : conv == 'e' || conv == 'E' ? prec + 1
                                              : (prec ? prec : 1);
         if (k >= FORM_DIGITS) {
-            back[prec] = rt_decimal(prefix[FORM_DIGITS], e - FORM_DIGITS + 1, neg);
+            back[prec] = rt_decimal(f.m, e - FORM_DIGITS + 1, neg);
         } else if (k < 0) {
             back[prec] = neg ? -0.0 : 0.0;
         } else {
-            std::uint64_t m = prefix[k] + (form[k] >= '5' ? 1 : 0);
+            std::uint64_t m = prefix[k] + (f.d[k] >= '5' ? 1 : 0);
             back[prec] = rt_decimal(m, e - k + 1, neg);
         }
     }

@@ -22,8 +22,8 @@ void store(void* out, rt_culong v) {
 }
 
 // Reads an integer as this system's strtol (is_signed) or strtoul would; the result
-// holds the bits of the long.
-int scanint(const char* p, bool is_signed, rt_culong* out) {
+// holds the bits of the long, *end the position after its last digit.
+int scanint(const char* p, bool is_signed, rt_culong* out, const char** end) {
     while (rt_isspace(*p))
         ++p;
     bool neg = *p == '-';
@@ -32,6 +32,7 @@ int scanint(const char* p, bool is_signed, rt_culong* out) {
     std::uint64_t mag = 0;
     for (; rt_isdigit(*p); ++p)
         if (mag <= ULONG_TOP) mag = mag * 10 + static_cast<unsigned>(*p - '0');
+    *end = p;
     rt_culong v;
     if (is_signed) {
         std::uint64_t top = neg ? LONG_MAG : LONG_MAG - 1;
@@ -47,7 +48,8 @@ int scanint(const char* p, bool is_signed, rt_culong* out) {
 
 }  // namespace
 
-int rt_sscanf(const char* text, const char* fmt, void* out) {
+int rt_sscanf(const char* text, const char* fmt, void* out, const char** end) {
+    const char* stop;
     const char* p = fmt;
     if (*p == '%') ++p;
     char length = 0;
@@ -60,11 +62,12 @@ int rt_sscanf(const char* text, const char* fmt, void* out) {
     if (conv == 'c') {
         if (*text == 0) return -1;
         std::memcpy(out, text, 1);
+        if (end) *end = text + 1;
         return 1;
     }
     if (conv == 'd' || conv == 'i' || conv == 'u') {
         rt_culong v;
-        int r = scanint(text, conv != 'u', &v);
+        int r = scanint(text, conv != 'u', &v, &stop);
         if (r != 1) return r;
         if (wide)
             store<rt_culong>(out, v);
@@ -72,12 +75,12 @@ int rt_sscanf(const char* text, const char* fmt, void* out) {
             store<rt_cushort>(out, v);
         else
             store<rt_cuint>(out, v);
+        if (end) *end = stop;
         return 1;
     }
     if (!std::strchr("eEfFgG", conv)) return 0;
     double d;
-    const char* end;
-    int r = rt_strtoreal(text, &d, &end);
+    int r = rt_strtoreal(text, &d, &stop);
     if (r != 1) return r;
     if (wide) {
         std::memcpy(out, &d, sizeof d);
@@ -85,5 +88,6 @@ int rt_sscanf(const char* text, const char* fmt, void* out) {
         float f = rt_tofloat(d);
         std::memcpy(out, &f, sizeof f);
     }
+    if (end) *end = stop;
     return 1;
 }

@@ -17,4 +17,7 @@
 // there: the floating-point stop.
 // Returns 1 when a value was stored; 0 when the text cannot begin a value; -1 (end of
 // input) when the text ends before a value and before any character that does not fit.
-int rt_sscanf(const char* text, const char* fmt, void* out);
+// When a value was stored and end is not null, *end is set just past the value's last
+// character (for %c the one character), so that a caller can tell how much of the text
+// the number took: "1.5e+x" ends after 1.5, "1.5e+5 m" after the 5.
+int rt_sscanf(const char* text, const char* fmt, void* out, const char** end = nullptr);

@@ -43,13 +43,15 @@ const cf_case CF_CASES[] = {
     {"df", CF_FLOAT},
     {"ulf", CF_DOUBLE},
     {"hlu", CF_UINT},
+    {nullptr, -1},  // a null format code names no kind
 };
 
 TEST(cf, classification_table) {
     for (const cf_case& c : CF_CASES) {
         console_capture console;
-        EXPECT_EQ(c.code, cf(c.fmt)) << '"' << c.fmt << '"';
-        EXPECT_EQ(c.code < 0 ? "cf ERROR\r\n" : "", console.out()) << '"' << c.fmt << '"';
+        const char* shown = c.fmt ? c.fmt : "(null)";
+        EXPECT_EQ(c.code, cf(c.fmt)) << '"' << shown << '"';
+        EXPECT_EQ(c.code < 0 ? "cf ERROR\r\n" : "", console.out()) << '"' << shown << '"';
     }
 }
 

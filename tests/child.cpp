@@ -21,15 +21,6 @@ int temp_with(const std::string& text) {
     return fd;
 }
 
-std::string read_all(int fd) {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        s.append(buf, static_cast<size_t>(n));
-    return s;
-}
-
 child_result run(const std::function<void()>& start, const std::string& input, bool merge) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) abort();
@@ -74,6 +65,15 @@ child_result run(const std::function<void()>& start, const std::string& input, b
 }
 
 }  // namespace
+
+std::string read_all(int fd) {
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        s.append(buf, static_cast<size_t>(n));
+    return s;
+}
 
 child_result run_child(const std::function<void()>& body, const std::string& input, bool merge) {
     return run(

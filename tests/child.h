@@ -12,6 +12,9 @@ struct child_result {
     std::string rest;  // the input left after the child's offset in it
 };
 
+// Reads fd to its end.
+std::string read_all(int fd);
+
 // Runs body in a forked child with stdin a file holding input and stdout and stderr on pipes
 // (or both on one pipe when merge is set, to show their order); the child ends with
 // exit(0) after body, as a program returning from main does.

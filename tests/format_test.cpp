@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "runtime/fpenv.h"
+#include "runtime/pow10.h"
 #include "runtime/realscan.h"
 #include "runtime/realtext.h"
 #include "tests/child.h"
@@ -24,32 +29,32 @@ const double INF = std::numeric_limits<double>::infinity();
 
 const fmt_case FORMAT_CASES[] = {
     // rounding from the 16-digit form, half away from zero on its next digit
-    {"%.2f", rt_real(0.125), "0.13"},
-    {"%.2f", rt_real(2.675), "2.68"},
-    {"%.4f", rt_real(1.03125), "1.0313"},
-    {"%.2e", rt_real(1505000), "1.51e+06"},
-    {"%.0f", rt_real(2.5), "3"},
-    {"%.0f", rt_real(0.5), "1"},
-    {"%.1f", rt_real(0.35), "0.4"},
-    {"%.0f", rt_real(123456789012345678.0), "123456789012345700"},
+    {"%.2f", rt_real(0.125), "0.13"},        // exactly half: away from zero, not to even
+    {"%.2f", rt_real(2.675), "2.68"},        // the double is below 2.675, its 16 digits are not
+    {"%.4f", rt_real(1.03125), "1.0313"},    // half at the 5th decimal
+    {"%.2e", rt_real(1505000), "1.51e+06"},  // half under e
+    {"%.0f", rt_real(2.5), "3"},             // half at the units
+    {"%.0f", rt_real(0.5), "1"},             // half below the first place: a new digit
+    {"%.1f", rt_real(0.35), "0.4"},          // the double is below 0.35
+    {"%.0f", rt_real(123456789012345678.0), "123456789012345700"},  // past the 16th digit: zeros
     {"%.3f", rt_real(0.1), "0.100"},
-    {"%.20f", rt_real(0.1), "0.10000000000000000000"},
-    {"%.1f", rt_real(0.04999), "0.0"},
-    {"%.2f", rt_real(0.005), "0.01"},
-    {"%.2f", rt_real(0.0049), "0.00"},
-    {"%.17e", rt_real(1.0 / 3), "3.33333333333333300e-01"},
+    {"%.20f", rt_real(0.1), "0.10000000000000000000"},  // no binary tail past the 16th digit
+    {"%.1f", rt_real(0.04999), "0.0"},  // only the next digit counts, not those behind it
+    {"%.2f", rt_real(0.005), "0.01"},   // half, behind zeros
+    {"%.2f", rt_real(0.0049), "0.00"},  // the digit behind the decimals is the first, 4
+    {"%.17e", rt_real(1.0 / 3), "3.33333333333333300e-01"},  // digits 17 and 18 are zeros
     // ties at the 16th digit go to even
-    {"%.0f", rt_real(1000000000000000.5), "1000000000000000"},
-    {"%.1f", rt_real(1000000000000000.5), "1000000000000000.0"},
-    {"%.0f", rt_real(1000000000000001.5), "1000000000000002"},
+    {"%.0f", rt_real(1000000000000000.5), "1000000000000000"},    // a 17th digit 5: even stays
+    {"%.1f", rt_real(1000000000000000.5), "1000000000000000.0"},  // 16 digits, then decimals
+    {"%.0f", rt_real(1000000000000001.5), "1000000000000002"},    // odd goes up to even
     // carries that add a digit
-    {"%.3f", rt_real(9.9996), "10.000"},
-    {"%.2e", rt_real(9.999), "1.00e+01"},
-    {"%.0f", rt_real(99.5), "100"},
-    {"%g", rt_real(999999.5), "1e+06"},
+    {"%.3f", rt_real(9.9996), "10.000"},   // one more digit before the point
+    {"%.2e", rt_real(9.999), "1.00e+01"},  // the exponent goes up
+    {"%.0f", rt_real(99.5), "100"},        // a carry through every digit
+    {"%g", rt_real(999999.5), "1e+06"},    // the carry reaches the precision: exponent form
     // signs
-    {"%.2f", rt_real(-0.001), "-0.00"},
-    {"%.2f", rt_real(-0.0), "0.00"},
+    {"%.2f", rt_real(-0.001), "-0.00"},  // a negative value rounded to zero keeps its sign
+    {"%.2f", rt_real(-0.0), "0.00"},     // negative zero has none
     {"%e", rt_real(-0.0), "0.000000e+00"},
     {"%+.1f", rt_real(2.5), "+2.5"},
     {"% .1f", rt_real(2.5), " 2.5"},
@@ -57,66 +62,66 @@ const fmt_case FORMAT_CASES[] = {
     {"% d", rt_int(-5), "-5"},
     // widths, zero padding, left adjustment
     {"%8.3f", rt_real(-3.14159), "  -3.142"},
-    {"%08.3f", rt_real(-3.14159), "-003.142"},
+    {"%08.3f", rt_real(-3.14159), "-003.142"},  // zeros go after the sign
     {"%-8.3f|", rt_real(3.14159), "3.142   |"},
     {"%05d", rt_int(-42), "-0042"},
     {"%-5d|", rt_int(42), "42   |"},
     {"%5.3d", rt_int(7), "  007"},
-    {"%05.3d", rt_int(7), "  007"},
-    {"%.0d|", rt_int(0), "|"},
-    {"%#.0f", rt_real(3), "3."},
-    {"%#.0e", rt_real(3), "3.e+00"},
+    {"%05.3d", rt_int(7), "  007"},   // a precision turns the zero flag off for integers
+    {"%.0d|", rt_int(0), "|"},        // zero with precision 0: no digit at all
+    {"%#.0f", rt_real(3), "3."},      // # keeps the point without decimals
+    {"%#.0e", rt_real(3), "3.e+00"},  // the same under e
     {"%10s|", rt_text("abc"), "       abc|"},
-    {"%-5.2s|", rt_text("abc"), "ab   |"},
+    {"%-5.2s|", rt_text("abc"), "ab   |"},  // a precision cuts a text
     {"%3c|", rt_int('x'), "  x|"},
     // e and g forms
     {"%e", rt_real(12345.678), "1.234568e+04"},
-    {"%E", rt_real(1e-300), "1.000000E-300"},
+    {"%E", rt_real(1e-300), "1.000000E-300"},  // three exponent digits
     {"%.15e", rt_real(1.5), "1.500000000000000e+00"},
-    {"%g", rt_real(0.0001), "0.0001"},
-    {"%g", rt_real(0.00001), "1e-05"},
-    {"%g", rt_real(123456), "123456"},
-    {"%g", rt_real(1234567), "1.23457e+06"},
-    {"%.0g", rt_real(5), "5"},
-    {"%.0g", rt_real(15), "2e+01"},
-    {"%.3g", rt_real(99.96), "100"},
-    {"%.3g", rt_real(999.6), "1e+03"},
+    {"%g", rt_real(0.0001), "0.0001"},        // exponent -4: still fixed
+    {"%g", rt_real(0.00001), "1e-05"},        // exponent -5: exponent form
+    {"%g", rt_real(123456), "123456"},        // exponent 5, below the precision 6: fixed
+    {"%g", rt_real(1234567), "1.23457e+06"},  // exponent 6, the precision: exponent form
+    {"%.0g", rt_real(5), "5"},                // precision 0 counts as 1
+    {"%.0g", rt_real(15), "2e+01"},           // rounded to one digit, exponent 1 reaches it
+    {"%.3g", rt_real(99.96), "100"},          // the carry makes exponent 2, still below 3
+    {"%.3g", rt_real(999.6), "1e+03"},        // the carry makes exponent 3: exponent form
     {"%G", rt_real(1e-10), "1E-10"},
-    {"%#g", rt_real(1.5), "1.50000"},
-    {"%g", rt_real(0.0), "0"},
-    {"%g", rt_real(100), "100"},
+    {"%#g", rt_real(1.5), "1.50000"},  // # keeps the trailing zeros
+    {"%g", rt_real(0.0), "0"},         // zero: no point, no zeros
+    {"%g", rt_real(100), "100"},       // trailing zeros of the whole part stay
     {"%.10g", rt_real(12345.678901234), "12345.6789"},
     // this system's integer kinds
-    {"%d", rt_int(40000), "-25536"},
-    {"%u", rt_int(-1), "65535"},
+    {"%d", rt_int(40000), "-25536"},  // 16 bits: wraps
+    {"%u", rt_int(-1), "65535"},      // 16 bits unsigned
     {"%hd", rt_int(-5), "-5"},
     {"%hu", rt_uint(200), "200"},
-    {"%ld", rt_int(-2147483648LL), "-2147483648"},
-    {"%lu", rt_uint(4000000000u), "4000000000"},
-    {"%ld", rt_int(1LL << 32), "0"},
+    {"%ld", rt_int(-2147483648LL), "-2147483648"},  // the least 32-bit long
+    {"%lu", rt_uint(4000000000u), "4000000000"},    // above the long range, in the unsigned one
+    {"%ld", rt_int(1LL << 32), "0"},                // bits past 32 are dropped
     {"%i", rt_int(12), "12"},
     {"%c", rt_int(89), "Y"},
     // infinities and not-a-number
-    {"%.4f", rt_real(INF), "1.#INF"},
-    {"%.6f", rt_real(INF), "1.#INF00"},
+    {"%.4f", rt_real(INF), "1.#INF"},    // four decimals: the text has exactly four
+    {"%.6f", rt_real(INF), "1.#INF00"},  // more: zeros
     {"%.4lf", rt_real(-INF), "-1.#INF"},
-    {"%.0f", rt_real(INF), "1.#INF"},
+    {"%.0f", rt_real(INF), "1.#INF"},  // fewer: never cut
     {"%e", rt_real(INF), "1.#INF00"},
-    {"%g", rt_real(INF), "1.#INF"},
-    {"%08.4f", rt_real(INF), "  1.#INF"},
+    {"%g", rt_real(INF), "1.#INF"},        // g pads only with #
+    {"%08.4f", rt_real(INF), "  1.#INF"},  // the zero flag pads with blanks
     {"%f", rt_real(std::nan("")), "1.#QNAN0"},
     {"%.1f", rt_real(-std::nan("")), "-1.#QNAN"},
     // text that is not a conversion, or a conversion with no value for it
     {"100%%", rt_val{}, "100%"},
-    {"%d %d", rt_int(1), "1 %d"},
+    {"%d %d", rt_int(1), "1 %d"},  // the second conversion has no value
     {"%q", rt_int(1), "%q"},
-    {"%5.2", rt_int(1), "%5.2"},
-    {"%", rt_int(1), "%"},
+    {"%5.2", rt_int(1), "%5.2"},  // a conversion cut by the end of the format
+    {"%", rt_int(1), "%"},        // a lone % at the end
     {"%d", rt_val{}, "%d"},
     {"%s", rt_int(3), "%s"},
     {"%d", rt_text("x"), "%d"},
     {"%f", rt_text("x"), "%f"},
-    {"%f", rt_int(2), "2.000000"},
+    {"%f", rt_int(2), "2.000000"},  // an integer under a real conversion is widened
     {"%.2lf in", rt_real(0.75), "0.75 in"},
 };
 
@@ -172,11 +177,120 @@ TEST(format, sixteen_digits_are_correctly_rounded) {
     }
 }
 
+// The rounds of the property tests below; SINEBAR_LONG set asks for the long run.
+std::uint64_t rounds(std::uint64_t normal) {
+    return std::getenv("SINEBAR_LONG") ? 100 * normal : normal;
+}
+
+std::uint64_t next(std::uint64_t* x) {
+    *x ^= *x << 13;
+    *x ^= *x >> 7;
+    *x ^= *x << 17;
+    return *x;
+}
+
+double text_to_double(const std::string& s) {
+    return std::strtod(s.c_str(), nullptr);
+}
+
+// A double where the 16-digit form is hard to get right, of kind r % 7. The traps are
+// masked: texts and steps beyond the range overflow on purpose.
+double hard_double(std::uint64_t r, std::uint64_t r2) {
+    rt_fpsave save;
+    rt_fphold(&save);
+    std::uint64_t pick = r2 >> 60;
+    double v;
+    switch (r % 7) {
+        case 0:  // any finite double, every exponent alike
+            v = std::bit_cast<double>(r2 % 0x7FF0000000000000ull);
+            break;
+        case 1:  // a denormal
+            v = std::bit_cast<double>(r2 & ((1ull << 52) - 1));
+            break;
+        case 2:  // a power of ten from 1e-323 to 1e308, or a neighbour
+            v = text_to_double("1e" + std::to_string(static_cast<int>(r2 % 632) - 323));
+            break;
+        case 3: {
+            // A tie at the 16th digit: n / 2^p with n odd has p decimals, the last a 5,
+            // and 17 significant digits for n / 2^p in [10^(16-p), 10^(17-p)).
+            int p = 1 + static_cast<int>(r2 % 23);
+            rt_u128 scale = 1;
+            for (int i = 0; i < (p < 16 ? 16 - p : p - 16); ++i)
+                scale *= 10;
+            rt_u128 lo =
+                p <= 16 ? (scale << p) : ((static_cast<rt_u128>(1) << p) + scale - 1) / scale;
+            rt_u128 hi = 10 * lo;
+            if (hi > (1ull << 53)) hi = 1ull << 53;
+            std::uint64_t n = static_cast<std::uint64_t>(lo + (r2 >> 8) % (hi - lo)) | 1;
+            v = std::ldexp(static_cast<double>(n), -p);
+            pick = 0;
+            break;
+        }
+        case 4: {
+            // Next to a tie: 17 digits ending in 5, anywhere in the range.
+            std::uint64_t d = 10000000000000000ull + (r2 >> 4) % 90000000000000000ull;
+            d = d / 10 * 10 + 5;
+            v = text_to_double(std::to_string(d) + "e" +
+                               std::to_string(static_cast<int>(r2 % 630) - 340));
+            break;
+        }
+        case 5: {
+            // Next to a new digit: 9999999999999999 and some more digits.
+            std::string nines = "9999999999999999" + std::to_string(r2 >> 40);
+            v = text_to_double(nines + "e" + std::to_string(static_cast<int>(r2 % 630) - 340));
+            break;
+        }
+        default: {
+            const double ends[] = {
+                DBL_MAX, DBL_TRUE_MIN, DBL_MIN, 1.0,   0.5, 9007199254740992.0, 9007199254740993.0,
+                1e15,    1e16,         1e17,    5e-324};
+            v = ends[r2 % std::size(ends)];
+            break;
+        }
+    }
+    if (pick == 1) v = std::nextafter(v, INF);
+    if (pick == 2) v = std::nextafter(v, 0.0);
+    rt_fpresume(&save);
+    return std::isinf(v) ? DBL_MAX : v;
+}
+
+// The library's correctly rounded 16 digits of v as a form.
+rt_form library_form(double v) {
+    char t[32];
+    *std::to_chars(t, t + sizeof t - 1, v, std::chars_format::scientific, 15).ptr = 0;
+    rt_form f;
+    f.d[0] = t[0];
+    std::memcpy(f.d + 1, t + 2, 15);
+    f.e = std::atoi(t + 18);
+    f.m = std::strtoull(std::string(f.d, 16).c_str(), nullptr, 10);
+    return f;
+}
+
+TEST(real_form, matches_the_library_for_hard_doubles) {
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (std::uint64_t i = 0; i < rounds(140000); ++i) {
+        std::uint64_t r = next(&x);
+        double v = hard_double(r, next(&x));
+        if (r & 1) v = -v;
+        rt_form ours;
+        rt_formof(v, &ours);
+        rt_form want = library_form(std::fabs(v));
+        if (v == 0)
+            want = rt_form{
+                {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'},
+                0,
+                0};
+        ASSERT_EQ(std::string(want.d, 16), std::string(ours.d, 16)) << std::hexfloat << v;
+        ASSERT_EQ(want.e, ours.e) << std::hexfloat << v;
+        ASSERT_EQ(want.m, ours.m) << std::hexfloat << v;
+    }
+}
+
 // The read-backs computed from the digits are those of the rendered and scanned texts.
 TEST(format, readbacks_match_the_texts) {
     std::uint64_t x = 0x9E3779B97F4A7C15ull;
     const char convs[] = {'f', 'e', 'E', 'g', 'G'};
-    for (int i = 0; i < 20000; ++i) {
+    for (std::uint64_t i = 0; i < rounds(20000); ++i) {
         x = x * 6364136223846793005ull + 1442695040888963407ull;
         int scale = static_cast<int>(x % 420) - 330;  // denormals to 1e90
         double v = std::ldexp(static_cast<double>(x >> 11), scale * 10 / 3 - 53);

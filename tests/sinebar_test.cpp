@@ -68,8 +68,11 @@ const run_case RUN_CASES[] = {
      "2\x1a"
      "60\n",
      "1.9483", "", 0},
-    {"long_answer_dropped", std::string(100, '9') + "\n60\n",
-     "333333333333332400000000000000000000000.0000", "", 0},
+    // A number longer than the 39 characters that count is refused: the default 0.75.
+    {"long_answer_refused", std::string(100, '9') + "\n60\n", "0.2500", "", 0},
+    // One that ends within them is read, and the rest of the line ignored.
+    {"long_answer_number_ends_early", "2" + std::string(38, ' ') + std::string(60, '9') + "\n60\n",
+     "0.6667", "", 0},
 };
 
 class sinebar_run : public testing::TestWithParam<run_case> {};
@@ -130,11 +133,7 @@ TEST(sinebar_terminal, prompts_appear_before_each_answer_is_typed) {
 
 // Reads fd to its end and closes it.
 std::string drain(int fd) {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        s.append(buf, static_cast<size_t>(n));
+    std::string s = read_all(fd);
     close(fd);
     return s;
 }
@@ -185,8 +184,8 @@ TEST(sinebar_run, sixty_four_mebibyte_answer_line) {
     waitpid(writer, &wstatus, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
-    // 39 sevens kept: 7.77...e38, a third of it with the 60-degree angle.
-    EXPECT_EQ(PROMPTS + result("259259259259258600000000000000000000000.0000"), got);
+    // The number goes on past the 39 characters that count: refused, the default 0.75.
+    EXPECT_EQ(PROMPTS + result("0.2500"), got);
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(use.ru_maxrss, 8 * 1024) << "peak resident set in KiB";
 #endif

@@ -56,8 +56,29 @@ const vin_case VIN_CASES[] = {
      4},
     {"char", "c", 89, "", "\n", " [Y] ? ", hold('Y'), 1},
     {"char_blank", "c", 89, "", " x\n", " [Y] ? ", hold(' '), 1},
-    {"long_answer_line", "lf", 0, "", std::string(39, '1') + "999\n", " [0] ? ",
-     hold(111111111111111111111111111111111111111.0), 8},
+    // Only the first 39 characters of an answer count. A number that goes on past them
+    // is refused, as cutting it would give another number:
+    {"digits_past_39", "lf", 0.75, "", std::string(39, '1') + "999\n", " [0.75] ? ", hold(0.75), 8},
+    {"exponent_past_39", "lf", 0.75, "", "0.500000000000000000000000000000000001e5\n", " [0.75] ? ",
+     hold(0.75), 8},
+    {"integer_digits_past_39", "d", 7, "", std::string(38, '0') + "12\n", " [7] ? ",
+     hold(std::int16_t{7}), 2},
+    {"blanks_push_it_past_39", "d", 7, "", std::string(38, ' ') + "12\n", " [7] ? ",
+     hold(std::int16_t{7}), 2},
+    // the exponent's sign and digit lie at the 40th and 41st characters
+    {"exponent_sign_past_39", "lf", 0.75, "", std::string(36, ' ') + "1.5e+5\n", " [0.75] ? ",
+     hold(0.75), 8},
+    // refused before it becomes a float, so it cannot overflow
+    {"float_beyond_range_past_39", "f", 1, "", std::string(36, ' ') + "1e39\n", " [1] ? ",
+     hold(1.0f), 4},
+    // A number that ends within them is read as typed, the rest ignored:
+    {"number_ends_early", "lf", 0.75, "", "2.5" + std::string(40, ' ') + "x\n", " [0.75] ? ",
+     hold(2.5), 8},
+    {"number_ends_at_39", "lf", 0.75, "",
+     std::string(36, ' ') + "1.5e+x" + std::string(9, '9') + "\n", " [0.75] ? ", hold(1.5), 8},
+    {"integer_ends_at_39", "d", 7, "", std::string(37, '0') + "12 and more\n", " [7] ? ",
+     hold(std::int16_t{12}), 2},
+    {"char_of_a_long_line", "c", 89, "", std::string(80, 'x') + "\n", " [Y] ? ", hold('x'), 1},
 };
 
 class vin_kinds : public testing::TestWithParam<vin_case> {};
@@ -108,6 +129,37 @@ TEST(vin, bad_format_reads_nothing_and_keeps_the_variable) {
     EXPECT_EQ(7, var);
     vin("Q", &var, "lf", 1, "in");  // the answer is still there for the next prompt
     EXPECT_EQ(2, var);
+}
+
+TEST(vin, labels_of_any_length_are_written_whole) {
+    for (std::size_t n : {61u, 62u, 63u, 200u}) {
+        std::string label(n, 'L');
+        double var = 0;
+        console_capture console("\n");
+        vin(label.c_str(), &var, "lf", 1, "in");
+        EXPECT_EQ(label + " [1 in] ? ", console.out()) << n;
+    }
+}
+
+TEST(vin, null_texts_and_variable) {
+    double var = 7;
+    {
+        console_capture console("2\n3\n");
+        vin(nullptr, &var, "lf", 1, nullptr);  // empty label and unit
+        EXPECT_EQ(" [1] ? ", console.out());
+        EXPECT_EQ(2, var);
+        vin("Q", &var, nullptr, 1, "in");  // a bad format code: nothing read
+        vin("Q", nullptr, "lf", 1, "in");  // no variable: nothing read
+        EXPECT_EQ(" [1] ? Q [cf ERROR\r\nVIN ERROR\r\nQ [VIN ERROR\r\n", console.out());
+        vin("Q", &var, "lf", 1, "in");
+        EXPECT_EQ(3, var);
+    }
+    {
+        console_capture console("\n");
+        char text[40] = "old";
+        vin(nullptr, text, "s", 0, nullptr);
+        EXPECT_EQ(" [old] ? ", console.out());
+    }
 }
 
 TEST(vin, after_end_of_input_every_prompt_takes_its_default) {

@@ -1,0 +1,17 @@
+// Internal to the prompted input: the two halves of vin, so that the untyped call and the
+// typed ones classify the format code once, between the two, and share the rest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t VIN_TEXT = 40;  // a text variable's room, terminator included
+constexpr std::size_t VIN_KEEP = 39;  // the characters of an answer that count
+
+// Writes the label (a null label is empty) and " [".
+void vin_head(const char* label);
+
+// The rest of the prompt, the read and the store, for a format code already classified
+// as code. A negative code, also given for a variable that cannot hold the kind, writes
+// "VIN ERROR" as a line: nothing is read and var is not touched.
+void vin_ask(void* var, const char* fmt, std::int8_t code, double def, const char* unit);
