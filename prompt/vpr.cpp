@@ -46,12 +46,13 @@ std::size_t straight(vpr_val* x, const char* fmt, char* text) {
 
     int dec = x->finite ? ndec_of(x) : 0;
     rt_num num;
-    rt_realspec spec{letter, false, static_cast<std::uint64_t>(dec)};
+    rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
     if (x->finite)
-        rt_realform(&num, vpr_form(x), x->neg, spec);
+        rt_realform(&num, vpr_form(x), x->neg, layout);
     else
-        rt_realtext(&num, x->v.d, spec);                          // 1.#INF, 1.#QNAN: no decimals
-    std::size_t head = 4 + (dec >= 10) + (x->code == CF_DOUBLE);  // "%.", dec, l, letter
+        rt_realtext(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
+    // The built format's "%.", decimals, l and letter; the rest fills the format buffer.
+    std::size_t head = 4 + (dec >= 10) + (x->code == CF_DOUBLE);
     const char* rest = x->conv + 1;
     std::size_t rn = 0;
     while (rn < VPR_FORM - 1 - head && rest[rn])
