@@ -305,7 +305,16 @@ TEST(vpr, the_number_shown_is_the_number_held) {
             long double held = std::fabs(v) * (!dbl && got.eng ? 0x1p-21L : 4e-15L);
             EXPECT_LE(off, half * (1 + 1e-12L) + held)
                 << std::hexfloat << v << " \"" << fmt << "\\" << text << '"';
-        } else {  // texts and characters
+        } else if (gen.rng() & 1) {  // characters
+            char c = static_cast<char>('a' + gen.below(26));
+            fmt = gen.field(false) + "c" + unit;
+            text = render(c, CF_CHAR, fmt);
+            ASSERT_LT(text.size(), VPR_TEXT) << fmt;
+            ASSERT_EQ(unit, text.substr(text.size() - unit.size())) << fmt << '\\' << text;
+            std::string field = text.substr(0, text.size() - unit.size());
+            EXPECT_EQ(std::string(1, c), field.substr(field.find_first_not_of(' '), 1));
+            EXPECT_EQ(std::string::npos, field.find_first_not_of(' ', field.find(c) + 1));
+        } else {  // texts
             std::string value(static_cast<std::size_t>(gen.below(46)), 'x');
             for (char& c : value)
                 c = static_cast<char>('a' + gen.below(26));
