@@ -171,6 +171,8 @@ int ndec_double(const rt_form& f, bool neg, double v, char letter) {
             return count_of(letter, f.e, t.k);
         // From 16 digits on every text holds the whole form: the same read-back.
         if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
+        // At K digits the dropped ones lie below the tolerance's place: at most half of it.
+        if (t.k + 1 == K && tol >= 2 * NDEC_MARGIN) return count_of(letter, f.e, K);
         t.step();
     }
 }
