@@ -14,7 +14,8 @@
 
 namespace {
 
-// The three value sets, by number.
+// vpr and ndec are called in their untyped forms, the display's own entries; a typed
+// call adds its type check in front. The three value sets, by number.
 enum : int { TYPED, BENCH, RANDOM };
 
 struct value_set {
@@ -37,7 +38,7 @@ void vpr_of(benchmark::State& state, const char* fmt, int set) {
     value_set s = values_of(set);
     std::size_t i = 0;
     for (auto _ : state) {
-        vpr("", &s.v[i], fmt);
+        vpr("", static_cast<const void*>(&s.v[i]), fmt);
         if (++i == s.n) i = 0;
     }
 }
@@ -60,7 +61,7 @@ void ndec_of(benchmark::State& state, const char* fmt, int set) {
     value_set s = values_of(set);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ndec(&s.v[i], fmt));
+        benchmark::DoNotOptimize(ndec(static_cast<const void*>(&s.v[i]), fmt));
         if (++i == s.n) i = 0;
     }
 }
