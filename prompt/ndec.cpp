@@ -252,7 +252,10 @@ int ndec_of(vpr_val* x) {
 }
 
 int ndec(const void* value, const char* fmt) {
-    std::int8_t code = cf(fmt);
+    return ndec_code(value, fmt, cf(fmt));
+}
+
+int ndec_code(const void* value, const char* fmt, std::int8_t code) {
     if (!fmt || !value) return 0;
     vpr_val x;
     vpr_scan(fmt, &x);

@@ -145,6 +145,10 @@ inline const rt_form& vpr_form(vpr_val* x) {
 // which has room for them; returns the end.
 char* vpr_pieces(char* out, const rt_num& num);
 
+// ndec of a format code already classified as code, for the untyped call and the typed
+// ones: the value is read as a float for CF_FLOAT, else as a double.
+int ndec_code(const void* value, const char* fmt, std::int8_t code);
+
 // ndec of a finite real under its conversion letter: CF_FLOAT compares as singles.
 int ndec_of(vpr_val* x);
 
