@@ -19,85 +19,7 @@
 
 namespace {
 
-constexpr std::uint64_t FIELD_CAP = 1000;  // widths and precisions are read up to here
 constexpr std::size_t LONGEST = VPR_TEXT - 1;
-
-// The conversion of a format that takes the value, found as the formatter finds it
-// (format.h): "%%" is a '%', a '%' without a valid conversion behind it stands as text,
-// and a conversion of another kind stands as it is.
-struct directive {
-    const char* pct;    // its '%'
-    const char* width;  // behind the flags
-    const char* dot;    // behind the width: the precision's '.', or the length letters
-    const char* len;    // behind the precision: the length letters
-    const char* conv;   // the conversion letter; the text behind it follows
-    std::uint64_t w, p;
-    bool hasprec;
-    bool alt;
-};
-
-bool is_flag(char c) {
-    return c == '-' || c == '+' || c == ' ' || c == '0' || c == '#';
-}
-
-bool takes(char conv, rt_vkind kind) {
-    switch (conv) {
-        case 's':
-            return kind == RT_VTEXT;
-        case 'd':
-        case 'i':
-        case 'u':
-        case 'c':
-            return kind == RT_VINT || kind == RT_VUINT;
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'F':
-        case 'g':
-        case 'G':
-            return kind == RT_VREAL || kind == RT_VINT || kind == RT_VUINT;
-        default:
-            return false;  // no conversion: the '%' stands as text
-    }
-}
-
-const char* number(const char* p, std::uint64_t* v) {
-    *v = 0;
-    while (*p >= '0' && *p <= '9')
-        *v = std::min(*v * 10 + static_cast<unsigned>(*p++ - '0'), FIELD_CAP);
-    return p;
-}
-
-bool find(const char* form, rt_vkind kind, directive* d) {
-    for (const char* p = form; (p = std::strchr(p, '%'));) {
-        if (p[1] == '%') {
-            p += 2;
-            continue;
-        }
-        const char* q = p + 1;
-        d->alt = false;
-        while (is_flag(*q))
-            d->alt |= *q++ == '#';
-        d->pct = p;
-        d->width = q;
-        q = number(q, &d->w);
-        d->dot = q;
-        d->hasprec = *q == '.';
-        d->p = 0;
-        if (d->hasprec) q = number(q + 1, &d->p);
-        d->len = q;
-        while (*q == 'h' || *q == 'l' || *q == 'L')
-            ++q;
-        d->conv = q;
-        if (!takes(*q, kind)) {
-            bool valid = *q && std::strchr("diucsfFeEgG", *q);
-            p = valid ? q + 1 : p + 1;
-            continue;
-        }
-        return true;
-    }
-    return false;
-}
 
 // Writes v in decimal digits; returns the end.
 char* digits(char* out, std::uint64_t v) {
@@ -107,7 +29,7 @@ char* digits(char* out, std::uint64_t v) {
 struct fitting {
     const vpr_val& x;
     const char* form;
-    const directive& d;
+    const rt_convat& d;
     char* text;
 
     // The rendering with the width w and the precision p, grouped; its length, or more
@@ -142,7 +64,7 @@ struct fitting {
 // Whether the rendering of a real holds an exponent letter: in the text around the
 // conversion, or in the number itself when the layout takes the exponent form (the
 // number may be too long to look at).
-bool exponent_letter(const vpr_val& x, const char* form, const directive& d) {
+bool exponent_letter(const vpr_val& x, const char* form, const rt_convat& d) {
     char around[VPR_FORM];
     std::size_t k = static_cast<std::size_t>(d.pct - form);
     std::memcpy(around, form, k);
@@ -178,8 +100,8 @@ std::uint64_t largest(std::uint64_t lo, std::uint64_t hi, F ok) {
 }  // namespace
 
 bool vpr_fit(const vpr_val& x, const char* form, char* text) {
-    directive d;
-    if (!find(form, x.v.kind, &d)) {  // no number in it: the text is cut
+    rt_convat d;
+    if (!rt_findconv(form, x.v, &d)) {  // no number in it: the text is cut
         std::size_t n = rt_snprintf(text, VPR_TEXT, form, x.v);
         if (x.code > CF_USHORT) vpr_group(text, n, VPR_TEXT, false);
         return true;

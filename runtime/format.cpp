@@ -58,6 +58,8 @@ struct directive {
     char length;  // 0, 'h', 'l' or 'L': the last one given
     char conv;
     std::uint64_t width, prec;
+    const char* width_at;  // where the width and the length letters begin
+    const char* length_at;
 };
 
 const char* field(const char* p, std::uint64_t* v) {
@@ -85,11 +87,13 @@ const char* parse(const char* p, directive* s) {
         else
             break;
     }
+    s->width_at = p;
     p = field(p, &s->width);
     if (*p == '.') {
         s->hasprec = true;
         p = field(p + 1, &s->prec);
     }
+    s->length_at = p;
     while (*p == 'h' || *p == 'l' || *p == 'L')
         s->length = *p++;
     switch (*p) {
@@ -188,32 +192,45 @@ void put_real(sink* k, const directive& s, const rt_val& v) {
     put_num(k, s, num, s.zero && num.finite);
 }
 
-void format(sink* k, const char* fmt, rt_val v) {
-    const char* p = fmt;
+// The next conversion at or behind p that takes v, with the literal text in front of it
+// written through k (no sink: nothing written); returns its '%', or nullptr when none is
+// left, all the rest written.
+const char* next(sink* k, const char* p, const rt_val& v, directive* s, const char** end) {
+    auto put = [k](const char* t, std::size_t n) {
+        if (k) emit(k, t, n);
+    };
     while (*p) {
         const char* pct = std::strchr(p, '%');
         if (!pct) {
-            emit(k, p, std::strlen(p));
-            return;
+            put(p, std::strlen(p));
+            return nullptr;
         }
-        emit(k, p, static_cast<std::size_t>(pct - p));
+        put(p, static_cast<std::size_t>(pct - p));
         if (pct[1] == '%') {
-            emit(k, "%", 1);
+            put("%", 1);
             p = pct + 2;
             continue;
         }
-        directive s;
-        const char* end = parse(pct + 1, &s);
-        if (!end) {  // not a conversion: the '%' stands as text
-            emit(k, "%", 1);
+        *end = parse(pct + 1, s);
+        if (!*end) {  // not a conversion: the '%' stands as text
+            put("%", 1);
             p = pct + 1;
             continue;
         }
+        if (takes(s->conv, v)) return pct;
+        put(pct, static_cast<std::size_t>(*end - pct));  // no value for it, or another kind
+        p = *end;
+    }
+    return nullptr;
+}
+
+void format(sink* k, const char* fmt, rt_val v) {
+    const char* p = fmt;
+    for (;;) {
+        directive s;
+        const char* end;
+        if (!next(k, p, v, &s, &end)) return;
         p = end;
-        if (!takes(s.conv, v)) {  // no value for it, or one of another kind
-            emit(k, pct, static_cast<std::size_t>(end - pct));
-            continue;
-        }
         if (s.conv == 's') {
             std::size_t n =
                 s.hasprec ? strnlen(v.s, static_cast<std::size_t>(s.prec)) : std::strlen(v.s);
@@ -238,6 +255,15 @@ std::size_t rt_snprintf(char* buf, std::size_t size, const char* fmt, rt_val v) 
     format(&k, fmt, v);
     buf[k.len] = 0;
     return k.len;
+}
+
+bool rt_findconv(const char* fmt, const rt_val& v, rt_convat* at) {
+    directive s;
+    const char* end;
+    const char* pct = next(nullptr, fmt, v, &s, &end);
+    if (!pct) return false;
+    *at = rt_convat{pct, s.width_at, s.length_at, end - 1, s.width, s.prec, s.hasprec, s.alt};
+    return true;
 }
 
 void rt_printf(const char* fmt, rt_val v) {

@@ -70,3 +70,20 @@ std::size_t rt_snprintf(char* buf, std::size_t size, const char* fmt, rt_val v =
 
 // Renders fmt with v to standard output through the console.
 void rt_printf(const char* fmt, rt_val v = {});
+
+// Where the conversion that takes v stands in fmt, found as the engine finds it ("%%" is
+// a '%', a '%' without a valid conversion behind it stands as text, a conversion with no
+// value for it stands as it is): for a caller that renders the pieces around it apart.
+struct rt_convat {
+    const char* pct;    // its '%'
+    const char* width;  // behind the flags
+    const char* len;    // behind the precision: the length letters
+    const char* conv;   // the conversion letter; the text behind it follows
+    std::uint64_t w;    // the width, 0 when none
+    std::uint64_t p;    // the precision, 0 when none
+    bool hasprec;
+    bool alt;  // '#'
+};
+
+// Finds the conversion of fmt that takes v; false when none does.
+bool rt_findconv(const char* fmt, const rt_val& v, rt_convat* at);
