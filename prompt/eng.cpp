@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "prompt/pow10.h"
+#include "prompt/engten.h"
 #include "prompt/prompt.h"
 #include "prompt/stages.h"
 #include "runtime/format.h"

@@ -19,7 +19,7 @@
 #include <random>
 #include <string>
 
-#include "prompt/pow10.h"
+#include "prompt/engten.h"
 #include "prompt/prompt.h"
 #include "prompt/stages.h"
 #include "runtime/format.h"
