@@ -69,5 +69,5 @@ void vpr_typed(const char* label, const void* value, vartype type, std::size_t s
 int ndec_typed(const void* value, vartype type, const char* fmt) {
     std::int8_t code = cf(fmt);
     bool fits = value && (code == CF_FLOAT || code == CF_DOUBLE) && holds(code, type);
-    return fits ? ndec(value, fmt) : NDEC_MAX;
+    return fits ? ndec_code(value, fmt, code) : NDEC_MAX;
 }
