@@ -110,27 +110,8 @@ void to_chars_e15(benchmark::State& state) {
     }
 }
 
-// Ten read-backs of a value whose form is known, as the decimal count search needs.
-void readbacks(benchmark::State& state, char conv) {
-    const auto& v = set_of(state);
-    std::array<rt_form, 256> forms;
-    for (std::size_t i = 0; i < 256; ++i)
-        rt_formof(v[i], &forms[i]);
-    double back[10];
-    std::size_t i = 0;
-    for (auto _ : state) {
-        std::size_t k = i++ & 255;
-        rt_readbacks(forms[k], v[k] < 0, conv, 10, back);
-        benchmark::DoNotOptimize(back);
-        benchmark::ClobberMemory();
-    }
-}
-
 BENCHMARK(formof)->Arg(0)->Arg(1);
 BENCHMARK(to_chars_e15)->Arg(0)->Arg(1);
-BENCHMARK_CAPTURE(readbacks, f, 'f')->Arg(0)->Arg(1);
-BENCHMARK_CAPTURE(readbacks, e, 'e')->Arg(0)->Arg(1);
-BENCHMARK_CAPTURE(readbacks, g, 'g')->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(ours, f4, "%.4f");
 BENCHMARK_CAPTURE(glibc, f4, "%.4f");
 BENCHMARK_CAPTURE(ours, e15, "%.15e");

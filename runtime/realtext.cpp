@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "runtime/pow10.h"
-#include "runtime/realscan.h"
 
 namespace {
 
@@ -291,31 +290,6 @@ void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c) 
             if (k < FORM_DIGITS) n = k < 0 ? 0 : round_to(d, static_cast<int>(k), &e);
             fixed(num, d, n, n == 0 ? -1 : e, c.prec, c.alt);
             return;
-        }
-    }
-}
-
-void rt_readbacks(const rt_form& f, bool neg, char conv, int count, double* back) {
-    int e = f.e;
-    // prefix[k]: the first k digits of the form as a whole number. The text of a
-    // precision holds those digits, one more in the last place when the next digit is
-    // 5 or more; a carry out of the top (999 + 1) is the same number as the layouts'
-    // single digit 1 a place higher.
-    std::uint64_t prefix[FORM_DIGITS + 1];
-    prefix[0] = 0;
-    for (int i = 0; i < FORM_DIGITS; ++i)
-        prefix[i + 1] = prefix[i] * 10 + static_cast<unsigned>(f.d[i] - '0');
-    for (int prec = 0; prec < count; ++prec) {
-        int k = conv == 'f' || conv == 'F'   ? e + 1 + prec
-                : conv == 'e' || conv == 'E' ? prec + 1
-                                             : (prec ? prec : 1);
-        if (k >= FORM_DIGITS) {
-            back[prec] = rt_decimal(f.m, e - FORM_DIGITS + 1, neg);
-        } else if (k < 0) {
-            back[prec] = neg ? -0.0 : 0.0;
-        } else {
-            std::uint64_t m = prefix[k] + (f.d[k] >= '5' ? 1 : 0);
-            back[prec] = rt_decimal(m, e - k + 1, neg);
         }
     }
 }

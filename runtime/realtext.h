@@ -1,5 +1,5 @@
-// Real to text: the 16-digit decimal form of a double, the fixed and exponent layouts of
-// f, e and g built from it, and what the texts of a search over precisions read back as.
+// Real to text: the 16-digit decimal form of a double, and the fixed and exponent layouts
+// of f, e and g built from it.
 //
 // A number is laid out as a sign and up to four pieces, each some characters followed by
 // a run of zeros, so that huge precisions and widths never need a large buffer.
@@ -53,9 +53,3 @@ void rt_realtext(rt_num* num, double x, const rt_realspec& c);
 // The same for a finite value whose form is already known: f is its form, neg whether it
 // is negative (negative zero counts as not negative).
 void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c);
-
-// What the texts of the finite value with form f under "%.0c" to "%.<count - 1>c" (c one
-// of f F e E g G) read back as, bit for bit, without making the texts: back[n] for the
-// precision n. For a search over precisions, where rendering and scanning each text
-// would repeat the same digit work.
-void rt_readbacks(const rt_form& f, bool neg, char conv, int count, double* back);

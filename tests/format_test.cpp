@@ -286,34 +286,4 @@ TEST(real_form, matches_the_library_for_hard_doubles) {
     }
 }
 
-// The read-backs computed from the digits are those of the rendered and scanned texts.
-TEST(format, readbacks_match_the_texts) {
-    std::uint64_t x = 0x9E3779B97F4A7C15ull;
-    const char convs[] = {'f', 'e', 'E', 'g', 'G'};
-    for (std::uint64_t i = 0; i < rounds(20000); ++i) {
-        x = x * 6364136223846793005ull + 1442695040888963407ull;
-        int scale = static_cast<int>(x % 420) - 330;  // denormals to 1e90
-        double v = std::ldexp(static_cast<double>(x >> 11), scale * 10 / 3 - 53);
-        if (i % 7 == 0) v = std::round(v * 1000) / 1000;  // short decimals, many ties
-        if (i % 2) v = -v;
-        for (char conv : convs) {
-            if (conv == 'f' && !(std::fabs(v) < 1e60)) continue;
-            double back[10];
-            rt_form form;
-            rt_formof(v, &form);
-            rt_readbacks(form, v < 0, conv, 10, back);
-            for (int n = 0; n < 10; ++n) {
-                char fmt[8] = {'%', '.', static_cast<char>('0' + n), conv, 0};
-                char text[400];
-                rt_snprintf(text, sizeof text, fmt, rt_real(v));
-                double want;
-                const char* end;
-                ASSERT_EQ(1, rt_strtoreal(text, &want, &end));
-                ASSERT_EQ(std::bit_cast<std::uint64_t>(want), std::bit_cast<std::uint64_t>(back[n]))
-                    << text;
-            }
-        }
-    }
-}
-
 }  // namespace

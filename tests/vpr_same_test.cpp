@@ -54,21 +54,15 @@ int ndec(const void* value, const char* fmt) {
     double v = code == CF_FLOAT ? rt_widen(*static_cast<const float*>(value))
                                 : *static_cast<const double*>(value);
     if (rt_isnan(v) || rt_isinf(v)) return NDEC_MAX;
+    // Each trial text rendered into its 80-character buffer and scanned back.
     double back[TRIALS];
-    bool fixed = *letter == 'f' || *letter == 'F';
-    if (!fixed || std::isless(std::fabs(v), 1e60)) {
-        rt_form form;
-        rt_formof(v, &form);
-        rt_readbacks(form, std::signbit(v) && v != 0, *letter, TRIALS, back);
-    } else {
-        char form[40];
-        char trial[80];
-        for (int n = 0; n < TRIALS; ++n) {
-            realformat(form, n, code == CF_DOUBLE, *letter);
-            rt_snprintf(trial, sizeof trial, form, rt_real(v));
-            const char* end;
-            if (rt_strtoreal(trial, &back[n], &end) != 1) back[n] = HUGE_VAL;
-        }
+    char form[40];
+    char trial[80];
+    for (int n = 0; n < TRIALS; ++n) {
+        realformat(form, n, code == CF_DOUBLE, *letter);
+        rt_snprintf(trial, sizeof trial, form, rt_real(v));
+        const char* end;
+        if (rt_strtoreal(trial, &back[n], &end) != 1) back[n] = HUGE_VAL;
     }
     for (int n = 0; n < TRIALS; ++n) {
         double b = back[n];
