@@ -141,7 +141,7 @@ void vpr_show(const char* label, const void* value, const char* fmt, std::int8_t
 
     // Step 5: the label with " = " when there is one, then the text.
     if (label && *label) {
-        rt_out(label, std::strlen(label));
+        rt_outpart(label, std::strlen(label));  // one output call: one write on a terminal
         rt_out(out, 3 + n);
     } else {
         rt_out(text, n);
