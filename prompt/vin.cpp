@@ -136,7 +136,7 @@ void vin_ask(void* var, const char* fmt, std::int8_t code, double def, const cha
 
     if (code == CF_STRING) {
         char* t = static_cast<char*>(var);
-        rt_out(t, std::strlen(t));
+        rt_outpart(t, std::strlen(t));
         rt_out("] ? ", 4);
         rt_getline(line, sizeof line);
         std::size_t n = strnlen(line, VIN_KEEP);
