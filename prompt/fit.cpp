@@ -64,7 +64,7 @@ struct fitting {
 // Whether the rendering of a real holds an exponent letter: in the text around the
 // conversion, or in the number itself when the layout takes the exponent form (the
 // number may be too long to look at).
-bool exponent_letter(const vpr_val& x, const char* form, const rt_convat& d) {
+bool renders_exponent(const vpr_val& x, const char* form, const rt_convat& d) {
     char around[VPR_FORM];
     std::size_t k = static_cast<std::size_t>(d.pct - form);
     std::memcpy(around, form, k);
@@ -107,7 +107,7 @@ bool vpr_fit(const vpr_val& x, const char* form, char* text) {
         return true;
     }
     bool real = vpr_isreal(x.code);
-    if (real && x.finite && exponent_letter(x, form, d)) return false;
+    if (real && x.finite && renders_exponent(x, form, d)) return false;
     fitting f{x, form, d, text};
 
     // The padding of the field width gives way first.

@@ -1,5 +1,8 @@
-// The character classes of the scans and the display, in the C locale.
+// The character classes of the scans and the display, in the C locale, and the copy of
+// a text that the runtime's reports are put together with.
 #pragma once
+
+#include <cstddef>
 
 inline bool rt_isdigit(char c) {
     return c >= '0' && c <= '9';
@@ -7,4 +10,12 @@ inline bool rt_isdigit(char c) {
 
 inline bool rt_isspace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Copies the text s into buf at n, as far as size allows; returns the new length. No
+// library call, so it is safe in a signal handler.
+inline std::size_t rt_copytext(char* buf, std::size_t size, std::size_t n, const char* s) {
+    while (*s && n < size)
+        buf[n++] = *s++;
+    return n;
 }

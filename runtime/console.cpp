@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "runtime/chars.h"
+
 namespace {
 
 constexpr char CON_EOF = 26;
@@ -62,24 +64,16 @@ bool write_all(int fd, const char* s, std::size_t n) {
     return true;
 }
 
-// Copies the text s into buf at n, as far as size allows; no library call, so it is
-// safe in a signal handler.
-std::size_t copy_text(char* buf, std::size_t size, std::size_t n, const char* s) {
-    while (*s && n < size)
-        buf[n++] = *s++;
-    return n;
-}
-
 // The one line of an I/O fault on standard error, "<program>: cannot <what>: <reason>".
 // Safe in a signal handler when reason is.
 void report(const char* what, const char* reason) {
     char msg[256];
     constexpr std::size_t room = sizeof msg - 2;  // the line end always fits
-    std::size_t n = copy_text(msg, room, 0, program_invocation_short_name);
-    n = copy_text(msg, room, n, ": cannot ");
-    n = copy_text(msg, room, n, what);
-    n = copy_text(msg, room, n, ": ");
-    n = copy_text(msg, room, n, reason);
+    std::size_t n = rt_copytext(msg, room, 0, program_invocation_short_name);
+    n = rt_copytext(msg, room, n, ": cannot ");
+    n = rt_copytext(msg, room, n, what);
+    n = rt_copytext(msg, room, n, ": ");
+    n = rt_copytext(msg, room, n, reason);
     msg[n++] = '\r';
     msg[n++] = '\n';
     write_all(2, msg, n);

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 
+#include "runtime/chars.h"
 #include "runtime/console.h"
 
 namespace {
@@ -46,13 +47,6 @@ void on_fpe(int, siginfo_t* info, void*) {
     rt_fpstop(kind);
 }
 
-// Copies the text s into buf at n; no library call, so it is safe in a signal handler.
-std::size_t copy_text(char* buf, std::size_t n, const char* s) {
-    while (*s)
-        buf[n++] = *s++;
-    return n;
-}
-
 }  // namespace
 
 void rt_fpinit() {
@@ -78,10 +72,11 @@ void rt_fpstop(int kind) {
                        : kind == RT_FP_OVERFLOW ? "overflow\r\n"
                                                 : "invalid\r\n";
     char msg[96];
-    std::size_t n = copy_text(msg, 0, "\r\nrun-time error M610");
-    msg[n++] = static_cast<char>('0' + kind);
-    n = copy_text(msg, n, ": MATH\r\n- floating-point error: ");
-    n = copy_text(msg, n, what);
+    std::size_t n = rt_copytext(msg, sizeof msg, 0, "\r\nrun-time error M610");
+    const char number[] = {static_cast<char>('0' + kind), 0};
+    n = rt_copytext(msg, sizeof msg, n, number);
+    n = rt_copytext(msg, sizeof msg, n, ": MATH\r\n- floating-point error: ");
+    n = rt_copytext(msg, sizeof msg, n, what);
     rt_err(msg, n);
     rt_conend();
     if (rt_fpstop_hook) rt_fpstop_hook(128 + kind);

@@ -2,8 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
+#include "runtime/chars.h"
 #include "runtime/console.h"
 #include "runtime/fpenv.h"
 
@@ -13,12 +13,10 @@ constexpr double TLOSS_LIMIT = 0x1p31;
 
 double report(const char* name, const char* what, double value) {
     char msg[48];
-    std::size_t n = std::strlen(name);
-    std::memcpy(msg, name, n);
-    std::memcpy(msg + n, ": ", 2);
-    std::size_t w = std::strlen(what);
-    std::memcpy(msg + n + 2, what, w);
-    rt_err(msg, n + 2 + w);
+    std::size_t n = rt_copytext(msg, sizeof msg, 0, name);
+    n = rt_copytext(msg, sizeof msg, n, ": ");
+    n = rt_copytext(msg, sizeof msg, n, what);
+    rt_err(msg, n);
     return value;
 }
 
