@@ -16,7 +16,8 @@ install(TARGETS sinebar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES app/sinebar.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(TARGETS sinebar_runtime sinebar_prompt EXPORT sinebarTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES prompt/prompt.h DESTINATION ${SINEBAR_INCLUDEDIR}/prompt)
+install(FILES prompt/prompt.h ${PROJECT_BINARY_DIR}/include/prompt/version.h
+  DESTINATION ${SINEBAR_INCLUDEDIR}/prompt)
 install(DIRECTORY runtime/ DESTINATION ${SINEBAR_INCLUDEDIR}/runtime FILES_MATCHING PATTERN "*.h")
 
 install(EXPORT sinebarTargets NAMESPACE sinebar:: DESTINATION ${SINEBAR_CMAKEDIR})

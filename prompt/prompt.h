@@ -43,6 +43,8 @@
 
 #include <stdint.h>
 
+#include "prompt/version.h"  // SINEBAR_VERSION and its three numbers
+
 #ifdef __cplusplus
 extern "C" {
 #endif

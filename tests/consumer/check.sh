@@ -3,7 +3,8 @@
 # installed tree alone, as another project would, then runs it and compares its output
 # byte for byte:
 #   cmake       the C++ project beside this script, through find_package(sinebar);
-#   pkg-config  consumer.c as C11, through `pkg-config --cflags --libs --static sinebar`.
+#   pkg-config  consumer.c as C11, through `pkg-config --cflags --libs --static sinebar`,
+#               and the version header against the .pc file's version.
 # Usage: check.sh cmake|pkg-config SCRATCH BUILD-TREE C-COMPILER C++-COMPILER
 set -euo pipefail
 mode=$1
@@ -54,6 +55,12 @@ pkg-config)
   # shellcheck disable=SC2046
   "$cc" -std=c11 -pedantic-errors -Wall -Wextra -Werror "$here/consumer.c" \
     $(pkg-config --cflags --libs --static sinebar) -o "$work/consumer"
+  # The installed version header gives the version the .pc file does.
+  version=$(pkg-config --modversion sinebar)
+  # shellcheck disable=SC2046
+  got=$(printf '#include "prompt/prompt.h"\nSINEBAR_VERSION SINEBAR_VERSION_MAJOR SINEBAR_VERSION_MINOR SINEBAR_VERSION_PATCH\n' |
+    "$cc" -E -P $(pkg-config --cflags sinebar) -x c - | tail -n 1)
+  [ "$got" = "\"$version\" ${version//./ }" ] || { echo "version header: $got, sinebar.pc: $version"; exit 1; }
   expect answers '1234.5\n8\n' 0 \
     'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 1,234.5\r\nPiece = 154.3125\r\n'
   expect defaults '' 0 'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 2.5\r\nPiece = 0.625\r\n'
