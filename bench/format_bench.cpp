@@ -92,8 +92,8 @@ void formof(benchmark::State& state) {
     const auto& v = set_of(state);
     std::size_t i = 0;
     for (auto _ : state) {
-        rt_form f;
-        rt_formof(v[i++ & 255], &f);
+        rt_digits f;
+        rt_todigits(v[i++ & 255], &f);
         benchmark::DoNotOptimize(f);
     }
 }

@@ -7,7 +7,7 @@
 
 #include "fuzz/harness.h"
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
+#include "prompt/vpr_internal.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "prompt/engten.h"
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
+#include "prompt/vpr_internal.h"
 #include "runtime/format.h"
 #include "runtime/fpenv.h"
 #include "runtime/realtext.h"
@@ -36,7 +36,7 @@ constexpr std::uint64_t NEAR_ABOVE = 1000000;
 constexpr std::uint64_t NEAR_BELOW = 10000000;
 
 // The floor of the common logarithm of a normal double a whose 16-digit form is f.
-int floor_log10(double a, const rt_form& f) {
+int floor_log10(double a, const rt_digits& f) {
     if (f.m > FORM_ONE + NEAR_ABOVE && f.m < 10 * FORM_ONE - NEAR_BELOW) return f.e;
     // Powers of ten as rt_pow gives them: the logarithm is exactly the exponent.
     if (f.m == FORM_ONE && f.e > ENG_TEN_MIN && eng_ten(f.e) == a) return f.e;
@@ -48,7 +48,7 @@ int floor_log10(double a, const rt_form& f) {
 // number of units of the last digit and a fraction; m's form is that rounded to the
 // nearest, ties to even, which differs from the value's digits by the few units that
 // the rounding of the product and of the normalising steps added.
-void mantissa_form(double m, const rt_form& of, int shift, rt_form* out) {
+void mantissa_form(double m, const rt_digits& of, int shift, rt_digits* out) {
     constexpr std::uint64_t TEN[] = {1000000000000000, 100000000000000, 10000000000000,
                                      1000000000000};
     constexpr std::int64_t MOST = 1000;  // units of difference taken from the digits
@@ -69,7 +69,7 @@ void mantissa_form(double m, const rt_form& of, int shift, rt_form* out) {
             out->e = e;
             out->m = units;
             // The step added to the digits, with its carry or borrow.
-            for (int i = RT_FORM_DIGITS - 1; step != 0; --i) {
+            for (int i = RT_DIGITS - 1; step != 0; --i) {
                 std::int64_t d = out->d[i] - '0' + step;
                 step = d >= 0 ? d / 10 : -((9 - d) / 10);
                 out->d[i] = static_cast<char>('0' + (d - 10 * step));
@@ -77,17 +77,17 @@ void mantissa_form(double m, const rt_form& of, int shift, rt_form* out) {
             return;
         }
     }
-    rt_formof(m, out);
+    rt_todigits(m, out);
 }
 
 // The signed mantissa of a finite v of the type T (float or double) with its form, and
 // the exponent; vform is the form of v's magnitude.
 template <typename T>
-T split(T v, const rt_form& vform, int* exponent, rt_form* mform) {
+T split(T v, const rt_digits& vform, int* exponent, rt_digits* mform) {
     // Steps 1 and 2: v as its own type, and its magnitude.
     T a = v >= 0 ? v : -v;
-    const rt_form* af = &vform;
-    rt_form lifted;
+    const rt_digits* af = &vform;
+    rt_digits lifted;
     int lift = 0;
     double wide = static_cast<double>(a);
     if (a != 0 && wide < DBL_MIN) {
@@ -95,12 +95,12 @@ T split(T v, const rt_form& vform, int* exponent, rt_form* mform) {
         wide = static_cast<double>(static_cast<long double>(wide) * DENORMAL_SCALE);
         a = static_cast<T>(wide);
         lift = DENORMAL_DIGITS;
-        rt_formof(wide, &lifted);
+        rt_todigits(wide, &lifted);
         af = &lifted;
     }
     if (a == 0) {  // zero shows as 0 E0, with no logarithm
         *exponent = 0;
-        rt_formof(0.0, mform);
+        rt_todigits(0.0, mform);
         return 0;
     }
     // Step 3: the exponent, floor of the common logarithm.
@@ -123,16 +123,16 @@ T split(T v, const rt_form& vform, int* exponent, rt_form* mform) {
 
 std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text) {
     bool single = x->code == CF_FLOAT;
-    const rt_form& vform = vpr_form(x);
+    const rt_digits& vform = vpr_digits(x);
     vpr_val mant;
     mant.code = x->code;
     mant.finite = true;
-    mant.formed = true;
+    mant.has_digits = true;
     int exponent;
     if (single)
-        mant.v = rt_real(split(static_cast<float>(x->v.d), vform, &exponent, &mant.form));
+        mant.v = rt_real(split(static_cast<float>(x->v.d), vform, &exponent, &mant.digits));
     else
-        mant.v = rt_real(split(x->v.d, vform, &exponent, &mant.form));
+        mant.v = rt_real(split(x->v.d, vform, &exponent, &mant.digits));
     mant.neg = mant.v.d < 0;
 
     // Step 7: the fewest decimals of the mantissa, under f.
@@ -141,7 +141,7 @@ std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text) {
 
     // Step 8: the rest, what follows the conversion letter, behind the first '%' if any;
     // cut so that the engineering format "%.<dec>[l]f E%-d<rest>" fits the format buffer.
-    const char* letter = x->own ? realletter(std::strchr(fmt, '%')) : x->conv;
+    const char* letter = x->has_percent ? realletter(std::strchr(fmt, '%')) : x->conv;
     const char* rest = letter ? letter + 1 : "";
     std::size_t room = VPR_FORM - 1 - (4 + (dec >= 10) + !single + 5);  // "%.", dec, l, f, " E%-d"
     std::size_t rn = 0;
@@ -150,14 +150,14 @@ std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text) {
 
     // Steps 9 and 10: the mantissa in fixed notation, " E", the exponent, the rest.
     rt_num num;
-    rt_realform(&num, mant.form, mant.neg,
-                rt_realspec{'f', false, static_cast<std::uint64_t>(dec)});
+    rt_laydigits(&num, mant.digits, mant.neg,
+                 rt_realspec{'f', false, static_cast<std::uint64_t>(dec)});
     char* end = vpr_pieces(text, num);
     *end++ = ' ';
     *end++ = 'E';
     end = std::to_chars(end, text + VPR_WORK, exponent).ptr;
     std::size_t n = static_cast<std::size_t>(end - text);
-    if (x->own) {
+    if (x->has_percent) {
         // A format code of its own: "%%" in the rest is one '%', and a directive there
         // has no value left and stands as it is.
         char tail[VPR_FORM];

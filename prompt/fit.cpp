@@ -13,13 +13,19 @@
 #include <cstring>
 
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
+#include "prompt/vpr_internal.h"
 #include "runtime/format.h"
 #include "runtime/realtext.h"
 
 namespace {
 
 constexpr std::size_t LONGEST = VPR_TEXT - 1;
+// A conversion as render writes it: the characters of the format's conversion, with a
+// width and a precision of up to FIELD_DIGITS digits each in place of its own (a width
+// stays within LONGEST, a precision within the formatter's 2147483647), and the
+// terminator.
+constexpr std::size_t FIELD_DIGITS = 10;
+constexpr std::size_t PART = VPR_FORM + 2 * FIELD_DIGITS;
 
 // Writes v in decimal digits; returns the end.
 char* digits(char* out, std::uint64_t v) {
@@ -35,7 +41,7 @@ struct fitting {
     // The rendering with the width w and the precision p, grouped; its length, or more
     // than LONGEST when it does not fit.
     std::size_t render(std::uint64_t w, std::uint64_t p) const {
-        char part[VPR_FORM + 24];
+        char part[PART];
         std::size_t k = static_cast<std::size_t>(d.pct - form);
         std::memcpy(part, form, k);
         part[k] = 0;
@@ -75,7 +81,7 @@ bool renders_exponent(const vpr_val& x, const char* form, const rt_convat& d) {
     rt_snprintf(shown, sizeof shown, d.conv + 1);
     if (std::strpbrk(shown, "eE")) return true;
     rt_num num;
-    rt_realtext(&num, x.v.d, rt_realspec{*d.conv, d.alt, d.hasprec ? d.p : 6});
+    rt_layreal(&num, x.v.d, rt_realspec{*d.conv, d.alt, d.hasprec ? d.p : 6});
     for (int i = 0; i < num.count; ++i)
         if (std::memchr(num.piece[i].s, 'e', num.piece[i].n) ||
             std::memchr(num.piece[i].s, 'E', num.piece[i].n))

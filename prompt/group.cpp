@@ -1,7 +1,7 @@
 // Digit grouping: commas every three digits of the integer part, in place.
 #include <cstddef>
 
-#include "prompt/stages.h"
+#include "prompt/vpr_internal.h"
 #include "runtime/chars.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
+#include "prompt/vpr_internal.h"
 #include "runtime/fpenv.h"
 #include "runtime/realscan.h"
 #include "runtime/realtext.h"
@@ -27,7 +27,7 @@ namespace {
 constexpr int NDEC_TRIALS = 10;           // the counts 0 to 9
 constexpr int NDEC_TRIAL = 80;            // a trial text, terminator included
 constexpr std::uint64_t NDEC_MARGIN = 3;  // units: covers the 1.61 above, and NDEC_EPS's error
-constexpr int DIGITS = RT_FORM_DIGITS;
+constexpr int DIGITS = RT_DIGITS;
 // The form's exponent at and below which every count reads back within the tolerance:
 // the value and every trial text lie below 10^(e + 1) <= 10^-9.
 constexpr int TINY_EXP = -10;
@@ -54,7 +54,7 @@ constexpr double UNIT[] = {1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-1
                            1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23};
 
 // The digits of the form that the trial text of the count n holds.
-int kept(char letter, int e, int n) {
+int digits_shown(char letter, int e, int n) {
     switch (letter) {
         case 'f':
         case 'F':
@@ -68,7 +68,7 @@ int kept(char letter, int e, int n) {
 }
 
 // The count whose trial text holds k digits (under g the count 0 and 1 hold one).
-int count_of(char letter, int e, int k) {
+int count_showing(char letter, int e, int k) {
     switch (letter) {
         case 'f':
         case 'F':
@@ -100,25 +100,26 @@ constexpr auto DIVISIONS = [] {
     return t;
 }();
 
-// For 1 <= j <= 16, where the shift passes 64: the high half of the product, shifted.
-constexpr std::uint64_t above(std::uint64_t m, int j) {
+// m / 10^j for 1 <= j <= 16, where the shift passes 64: the high half of the product,
+// shifted.
+constexpr std::uint64_t div_pow10(std::uint64_t m, int j) {
     const division& d = DIVISIONS[j];
     auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(m) * d.r) >> 64);
     return high >> (d.shift - 64);
 }
-static_assert(above(9999999999999999, 15) == 9 && above(9999999999999999, 16) == 0 &&
-              above(1234567890123456, 1) == 123456789012345);
+static_assert(div_pow10(9999999999999999, 15) == 9 && div_pow10(9999999999999999, 16) == 0 &&
+              div_pow10(1234567890123456, 1) == 123456789012345);
 
 // The trial text of k digits against the form: R - F in units, and its read-back, made
 // only on demand.
 struct trial {
-    const rt_form& f;
+    const rt_digits& f;
     int k;
     std::uint64_t head;  // the first k digits as a whole number (0 <= k < 16)
     std::uint64_t dist;  // |R - F|
     bool up;             // the last digit kept went up: R > F
 
-    trial(const rt_form& form, int digits) : f(form), k(digits) { measure(); }
+    trial(const rt_digits& form, int digits) : f(form), k(digits) { measure(); }
     void measure() {
         up = false;
         head = 0;
@@ -128,7 +129,7 @@ struct trial {
             dist = f.m;
         } else {
             std::uint64_t scale = TEN[DIGITS - k];
-            head = above(f.m, DIGITS - k);
+            head = div_pow10(f.m, DIGITS - k);
             std::uint64_t tail = f.m - head * scale;
             up = 2 * tail >= scale;  // the next digit is 5 or more
             dist = up ? scale - tail : tail;
@@ -145,10 +146,10 @@ struct trial {
     }
 };
 
-int ndec_double(const rt_form& f, bool neg, double v, char letter) {
+int ndec_double(const rt_digits& f, bool neg, double v, char letter) {
     std::uint64_t tol = f.e <= TOL_EXP ? TEN[TOL_EXP - f.e] : 0;
-    int first = kept(letter, f.e, 0);
-    int last = kept(letter, f.e, NDEC_TRIALS - 1);
+    int first = digits_shown(letter, f.e, 0);
+    int last = digits_shown(letter, f.e, NDEC_TRIALS - 1);
     // At K digits the dropped ones end at the tolerance's place (or at the last digit,
     // where the tolerance is below a unit). Fewer digits than K - 1 come within the
     // tolerance only where the dropped digits down to that place are all 0 or all 9: the
@@ -166,13 +167,13 @@ int ndec_double(const rt_form& f, bool neg, double v, char letter) {
     }
     trial t(f, first);
     for (;;) {
-        if (t.dist + NDEC_MARGIN <= tol) return count_of(letter, f.e, t.k);
+        if (t.dist + NDEC_MARGIN <= tol) return count_showing(letter, f.e, t.k);
         if (t.dist < tol + NDEC_MARGIN && std::isless(std::fabs(v - t.readback(neg)), NDEC_EPS))
-            return count_of(letter, f.e, t.k);
+            return count_showing(letter, f.e, t.k);
         // From 16 digits on every text holds the whole form: the same read-back.
         if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
         // At K digits the dropped ones lie below the tolerance's place: at most half of it.
-        if (t.k + 1 == K && tol >= 2 * NDEC_MARGIN) return count_of(letter, f.e, K);
+        if (t.k + 1 == K && tol >= 2 * NDEC_MARGIN) return count_showing(letter, f.e, K);
         t.step();
     }
 }
@@ -216,22 +217,22 @@ window single_window(double a) {
     return w;
 }
 
-int ndec_single(const rt_form& f, bool neg, double v, char letter) {
+int ndec_single(const rt_digits& f, bool neg, double v, char letter) {
     double a = std::fabs(v);
     window w = single_window(a);
     double unit = UNIT[f.e - (DIGITS - 1) - UNIT_MIN_EXP];
     // Covers the 1.61 units, the rounding of dist * unit and of the window.
     double margin = 6 * unit;
-    int last = kept(letter, f.e, NDEC_TRIALS - 1);
-    for (trial t(f, kept(letter, f.e, 0));; t.step()) {
+    int last = digits_shown(letter, f.e, NDEC_TRIALS - 1);
+    for (trial t(f, digits_shown(letter, f.e, 0));; t.step()) {
         double s = static_cast<double>(t.dist) * unit;  // R - F, as R - a
         if (!t.up) s = -s;
-        if (s > margin - w.below && s < w.above - margin) return count_of(letter, f.e, t.k);
+        if (s > margin - w.below && s < w.above - margin) return count_showing(letter, f.e, t.k);
         if (s < w.above + margin && s > -w.below - margin) {
             double b = t.readback(neg);
             // A text beyond the float range reads back as no single.
             if (!rt_beyond_float(b) && accepted(v, static_cast<float>(b)))
-                return count_of(letter, f.e, t.k);
+                return count_showing(letter, f.e, t.k);
         }
         if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
     }
@@ -240,7 +241,7 @@ int ndec_single(const rt_form& f, bool neg, double v, char letter) {
 }  // namespace
 
 int ndec_of(vpr_val* x) {
-    const rt_form& f = vpr_form(x);
+    const rt_digits& f = vpr_digits(x);
     char letter = *x->conv;
     if (f.m == 0 || f.e <= TINY_EXP) return 0;
     // Under f the trial text holds NDEC_TRIAL - 1 characters: a whole part with its sign
@@ -258,7 +259,7 @@ int ndec(const void* value, const char* fmt) {
 int ndec_code(const void* value, const char* fmt, std::int8_t code) {
     if (!fmt || !value) return 0;
     vpr_val x;
-    vpr_scan(fmt, &x);
+    vpr_parsefmt(fmt, &x);
     if (!x.conv) return 0;  // nothing is read
     vpr_read(code == CF_FLOAT ? CF_FLOAT : CF_DOUBLE, value, &x);
     if (!x.finite) return NDEC_MAX;  // no text reads back as these

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "prompt/input.h"
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
+#include "prompt/vin_internal.h"
+#include "prompt/vpr_internal.h"
 #include "runtime/ctypes.h"
 
 // The header's table of types is this system's widths.

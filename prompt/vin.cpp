@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "prompt/input.h"
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
+#include "prompt/vin_internal.h"
+#include "prompt/vpr_internal.h"
 #include "runtime/console.h"
 #include "runtime/ctypes.h"
 #include "runtime/fpenv.h"

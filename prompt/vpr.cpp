@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
+#include "prompt/vpr_internal.h"
 #include "runtime/console.h"
 #include "runtime/ctypes.h"
 #include "runtime/format.h"
@@ -35,10 +35,10 @@ std::size_t engineering(vpr_val* x, const char* fmt, char* text) {
     return n;
 }
 
-// A real under a format code without '%', laid out straight from its 16-digit form as
-// the built real format "%.<ndec>[l]<letter><rest>" renders it, the rest cut so that the
-// format fits the format buffer.
-std::size_t straight(vpr_val* x, const char* fmt, char* text) {
+// A real under a format code without '%', with the fewest decimals: laid out from its
+// 16-digit form, without a format, as the built real format "%.<ndec>[l]<letter><rest>"
+// renders it, the rest cut so that the format fits the format buffer.
+std::size_t fewest_decimals(vpr_val* x, const char* fmt, char* text) {
     char letter = *x->conv;
     // Under e and E every finite value renders with its exponent letter, which the
     // engineering stage replaces whatever the decimals: no first rendering.
@@ -48,9 +48,9 @@ std::size_t straight(vpr_val* x, const char* fmt, char* text) {
     rt_num num;
     rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
     if (x->finite)
-        rt_realform(&num, vpr_form(x), x->neg, layout);
+        rt_laydigits(&num, vpr_digits(x), x->neg, layout);
     else
-        rt_realtext(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
+        rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
     // The built format's "%.", decimals, l and letter; the rest fills the format buffer.
     std::size_t head = 4 + (dec >= 10) + (x->code == CF_DOUBLE);
     const char* rest = x->conv + 1;
@@ -73,7 +73,7 @@ std::size_t straight(vpr_val* x, const char* fmt, char* text) {
         if (n < VPR_TEXT) return n;
     }
     // A number too long for the text (1e30 under f): engineering notation always fits.
-    // (Infinities and not-a-number, 7 characters at most, never get here.)
+    // (Infinities and not-a-number, 8 characters at most with the sign, never get here.)
     return engineering(x, fmt, text);
 }
 
@@ -93,12 +93,12 @@ char* vpr_pieces(char* out, const rt_num& num) {
 }
 
 std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
-    if (vpr_isreal(x->code) && !x->own) return straight(x, fmt, text);
+    if (vpr_isreal(x->code) && !x->has_percent) return fewest_decimals(x, fmt, text);
 
     // The first format: the format code itself when it holds a '%', else '%' and it.
     char form[VPR_FORM];
     form[0] = 0;
-    if (!x->own) append_cut(form, sizeof form, "%");
+    if (!x->has_percent) append_cut(form, sizeof form, "%");
     append_cut(form, sizeof form, fmt);
 
     std::size_t n = rt_snprintf(text, VPR_WORK, form, x->v);

@@ -187,7 +187,7 @@ void put_real(sink* k, const directive& s, const rt_val& v) {
                : v.kind == RT_VINT ? static_cast<double>(v.i)
                                    : static_cast<double>(v.u);
     rt_num num;
-    rt_realtext(&num, x, rt_realspec{s.conv, s.alt, s.hasprec ? s.prec : 6});
+    rt_layreal(&num, x, rt_realspec{s.conv, s.alt, s.hasprec ? s.prec : 6});
     if (!num.sign) num.sign = s.plus ? '+' : s.blank ? ' ' : 0;
     put_num(k, s, num, s.zero && num.finite);
 }

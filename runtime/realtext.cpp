@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int FORM_DIGITS = RT_FORM_DIGITS;
+constexpr int FORM_DIGITS = RT_DIGITS;
 constexpr std::size_t EXP_AT = 20;  // where the exponent text goes in rt_num::buf
 static_assert(EXP_AT >= FORM_DIGITS && EXP_AT + 6 <= sizeof(rt_num::buf));
 
@@ -144,7 +144,7 @@ constexpr std::uint64_t TEN18 = 10 * TEN17;
 static_assert(16 - ((1023 * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT) >= RT_POW10_MIN &&
               16 - ((-1074 * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT) <= RT_POW10_MAX);
 
-bool scaled_form(std::uint64_t bits, rt_form* f) {
+bool scaled_form(std::uint64_t bits, rt_digits* f) {
     std::uint64_t frac = bits & ((1ull << 52) - 1);
     int field = static_cast<int>(bits >> 52);
     std::uint64_t m2 = field ? frac | (1ull << 52) : frac;
@@ -190,7 +190,7 @@ bool scaled_form(std::uint64_t bits, rt_form* f) {
 }
 
 // The form from the C++ library's correctly rounded 16 digits: the exact fallback.
-void exact_form(double x, rt_form* f) {
+void exact_form(double x, rt_digits* f) {
     char t[32];  // d.ddddddddddddddde-308
     auto end =
         std::to_chars(t, t + sizeof t, std::fabs(x), std::chars_format::scientific, FORM_DIGITS - 1)
@@ -209,7 +209,7 @@ void exact_form(double x, rt_form* f) {
 
 }  // namespace
 
-void rt_formof(double x, rt_form* f) {
+void rt_todigits(double x, rt_digits* f) {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(x) & ~(1ull << 63);
     if (bits == 0) {
         std::memset(f->d, '0', FORM_DIGITS);
@@ -222,7 +222,7 @@ void rt_formof(double x, rt_form* f) {
     write8(f->d + 8, static_cast<std::uint32_t>(f->m % 100000000));
 }
 
-void rt_realtext(rt_num* num, double x, const rt_realspec& c) {
+void rt_layreal(rt_num* num, double x, const rt_realspec& c) {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
     std::uint64_t mag = bits & ~(1ull << 63);
     bool neg = (bits >> 63) && mag != 0;
@@ -240,12 +240,12 @@ void rt_realtext(rt_num* num, double x, const rt_realspec& c) {
         add(num, text, inf ? 6 : 7, want > has ? want - has : 0);
         return;
     }
-    rt_form f;
-    rt_formof(x, &f);
-    rt_realform(num, f, neg, c);
+    rt_digits f;
+    rt_todigits(x, &f);
+    rt_laydigits(num, f, neg, c);
 }
 
-void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c) {
+void rt_laydigits(rt_num* num, const rt_digits& f, bool neg, const rt_realspec& c) {
     num->count = 0;
     num->sign = neg ? '-' : 0;
     num->finite = true;

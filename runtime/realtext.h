@@ -8,20 +8,20 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int RT_FORM_DIGITS = 16;
+constexpr int RT_DIGITS = 16;
 
 // The magnitude of a finite double reduced to 16 significant decimal digits, correctly
 // rounded with ties to even: the digits d[0..16) ('0' to '9'), the first at the decimal
 // exponent e, and the same digits as the whole number m (10^15 <= m < 10^16). Zero is
 // sixteen zeros at exponent 0 with m = 0.
-struct rt_form {
-    char d[RT_FORM_DIGITS];
+struct rt_digits {
+    char d[RT_DIGITS];
     int e;
     std::uint64_t m;
 };
 
 // The form of x, whose sign is ignored; x must be finite.
-void rt_formof(double x, rt_form* f);
+void rt_todigits(double x, rt_digits* f);
 
 struct rt_piece {
     const char* s;
@@ -48,8 +48,8 @@ struct rt_realspec {
 
 // Lays out the double x under the conversion c into num (sign '-' or 0: the caller adds
 // the flags' signs).
-void rt_realtext(rt_num* num, double x, const rt_realspec& c);
+void rt_layreal(rt_num* num, double x, const rt_realspec& c);
 
 // The same for a finite value whose form is already known: f is its form, neg whether it
 // is negative (negative zero counts as not negative).
-void rt_realform(rt_num* num, const rt_form& f, bool neg, const rt_realspec& c);
+void rt_laydigits(rt_num* num, const rt_digits& f, bool neg, const rt_realspec& c);

@@ -59,7 +59,3 @@ double rt_pow(double x, double y) {
 double rt_floor(double x) {
     return rt_isnan(x) ? x : std::floor(x);
 }
-
-double rt_fabs(double x) {
-    return std::fabs(x);
-}

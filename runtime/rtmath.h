@@ -14,4 +14,3 @@ double rt_sin(double x);
 double rt_log10(double x);
 double rt_pow(double x, double y);
 double rt_floor(double x);
-double rt_fabs(double x);

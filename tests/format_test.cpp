@@ -255,10 +255,10 @@ double hard_double(std::uint64_t r, std::uint64_t r2) {
 }
 
 // The library's correctly rounded 16 digits of v as a form.
-rt_form library_form(double v) {
+rt_digits library_form(double v) {
     char t[32];
     *std::to_chars(t, t + sizeof t - 1, v, std::chars_format::scientific, 15).ptr = 0;
-    rt_form f;
+    rt_digits f;
     f.d[0] = t[0];
     std::memcpy(f.d + 1, t + 2, 15);
     f.e = std::atoi(t + 18);
@@ -272,11 +272,11 @@ TEST(real_form, matches_the_library_for_hard_doubles) {
         std::uint64_t r = next(&x);
         double v = hard_double(r, next(&x));
         if (r & 1) v = -v;
-        rt_form ours;
-        rt_formof(v, &ours);
-        rt_form want = library_form(std::fabs(v));
+        rt_digits ours;
+        rt_todigits(v, &ours);
+        rt_digits want = library_form(std::fabs(v));
         if (v == 0)
-            want = rt_form{
+            want = rt_digits{
                 {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'},
                 0,
                 0};

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "prompt/stages.h"
+#include "prompt/vpr_internal.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include "prompt/engten.h"
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
+#include "prompt/vpr_internal.h"
 #include "runtime/format.h"
 #include "runtime/fpenv.h"
 #include "runtime/realscan.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "prompt/prompt.h"
-#include "prompt/stages.h"
+#include "prompt/vpr_internal.h"
 #include "runtime/fpenv.h"
 #include "tests/child.h"
 #include "tests/support.h"

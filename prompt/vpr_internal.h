@@ -42,28 +42,28 @@ struct vpr_val {
     std::int8_t code;  // the conversion code, 0 to 9
     bool finite;       // a real that is neither infinite nor not-a-number
     bool neg;          // a finite real below zero (negative zero is not)
-    bool formed;       // form holds the 16-digit form of v.d
-    bool own;          // the format code holds a '%': a format of its own
+    bool has_digits;   // digits holds the 16-digit form of v.d
+    bool has_percent;  // the format code holds a '%': a format of its own
     bool newline;      // the format code holds a line end
     const char* conv;  // the first of "eEfFgG" in the format code, or nullptr
-    rt_form form;
+    rt_digits digits;
 };
 
 inline bool vpr_isreal(std::int8_t code) {
     return code == CF_FLOAT || code == CF_DOUBLE;
 }
 
-// The value at value, of the kind code (0 to 9), under the format code fmt: vpr_scan
+// The value at value, of the kind code (0 to 9), under the format code fmt: vpr_parsefmt
 // reads the format code once (its '%', line end and conversion letter), vpr_read the
 // value once.
-inline void vpr_scan(const char* fmt, vpr_val* x) {
-    x->own = false;
+inline void vpr_parsefmt(const char* fmt, vpr_val* x) {
+    x->has_percent = false;
     x->newline = false;
     x->conv = nullptr;
     for (const char* p = fmt; *p; ++p) {
         switch (*p) {
             case '%':
-                x->own = true;
+                x->has_percent = true;
                 break;
             case '\n':
                 x->newline = true;
@@ -86,7 +86,7 @@ inline void vpr_read(std::int8_t code, const void* value, vpr_val* x) {
     x->code = code;
     x->finite = false;
     x->neg = false;
-    x->formed = false;
+    x->has_digits = false;
     switch (code) {
         case CF_CHAR:
             x->v = rt_int(*static_cast<const signed char*>(value));
@@ -127,18 +127,18 @@ inline void vpr_read(std::int8_t code, const void* value, vpr_val* x) {
 
 inline vpr_val vpr_fetch(std::int8_t code, const void* value, const char* fmt) {
     vpr_val x;
-    vpr_scan(fmt, &x);
+    vpr_parsefmt(fmt, &x);
     vpr_read(code, value, &x);
     return x;
 }
 
 // The 16-digit form of a finite real, computed on first use.
-inline const rt_form& vpr_form(vpr_val* x) {
-    if (!x->formed) {
-        rt_formof(x->v.d, &x->form);
-        x->formed = true;
+inline const rt_digits& vpr_digits(vpr_val* x) {
+    if (!x->has_digits) {
+        rt_todigits(x->v.d, &x->digits);
+        x->has_digits = true;
     }
-    return x->form;
+    return x->digits;
 }
 
 // Writes the sign and the pieces of a number that the real layout laid out, into out,
