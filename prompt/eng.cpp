@@ -19,6 +19,7 @@
 #include "runtime/fpenv.h"
 #include "runtime/realtext.h"
 #include "runtime/rtmath.h"
+#include "runtime/wide.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ void mantissa_form(double m, const rt_digits& of, int shift, rt_digits* out) {
     int frac = 1075 - static_cast<int>(bits >> 52);  // m = mantissa * 2^-frac
     if (e >= 0 && e <= 3 && frac > 0 && frac < 64) {
         std::uint64_t mantissa = (bits & ((1ull << 52) - 1)) | 1ull << 52;
-        unsigned __int128 x = static_cast<unsigned __int128>(mantissa) * TEN[e];
-        auto units = static_cast<std::uint64_t>(x >> frac);
-        std::uint64_t rest = static_cast<std::uint64_t>(x) & ((1ull << frac) - 1);
+        rt_u128 x = rt_mul64(mantissa, TEN[e]);
+        std::uint64_t units = rt_shr128(x, frac).lo;
+        std::uint64_t rest = x.lo & ((1ull << frac) - 1);
         std::uint64_t half = 1ull << (frac - 1);
         if (rest > half || (rest == half && (units & 1))) ++units;
         auto step = static_cast<std::int64_t>(units - of.m);

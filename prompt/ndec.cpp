@@ -21,6 +21,7 @@
 #include "runtime/fpenv.h"
 #include "runtime/realscan.h"
 #include "runtime/realtext.h"
+#include "runtime/wide.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ constexpr auto DIVISIONS = [] {
     std::array<division, DIGITS + 1> t{};
     for (int j = 0; j <= DIGITS; ++j) {
         int l = std::bit_width(TEN[j] - 1);  // ceil(log2(10^j))
-        unsigned __int128 p = static_cast<unsigned __int128>(1) << (63 + l);
-        t[j] = {static_cast<std::uint64_t>((p + TEN[j] - 1) / TEN[j]), 63 + l};
+        rt_u128 p = rt_shl128(rt_u128{0, 1}, 63 + l);
+        t[j] = {rt_div64(rt_add64(p, TEN[j] - 1), TEN[j]), 63 + l};
     }
     return t;
 }();
@@ -104,8 +105,7 @@ constexpr auto DIVISIONS = [] {
 // shifted.
 constexpr std::uint64_t div_pow10(std::uint64_t m, int j) {
     const division& d = DIVISIONS[j];
-    auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(m) * d.r) >> 64);
-    return high >> (d.shift - 64);
+    return rt_mulhi64(m, d.r) >> (d.shift - 64);
 }
 static_assert(div_pow10(9999999999999999, 15) == 9 && div_pow10(9999999999999999, 16) == 0 &&
               div_pow10(1234567890123456, 1) == 123456789012345);

@@ -5,16 +5,15 @@
 #include <cstdint>
 
 #include "runtime/pow10tab.h"
-
-using rt_u128 = unsigned __int128;
+#include "runtime/wide.h"
 
 // w times the 128-bit significand of 10^q (RT_POW10_MIN <= q <= RT_POW10_MAX): the top
 // 128 of the 192 product bits in *top, the low 64 in *low.
 inline void rt_mulpow10(std::uint64_t w, int q, rt_u128* top, std::uint64_t* low) {
     const rt_pow10& p = RT_POW10[q - RT_POW10_MIN];
-    rt_u128 below = static_cast<rt_u128>(w) * p.lo;
-    *top = static_cast<rt_u128>(w) * p.hi + (below >> 64);
-    *low = static_cast<std::uint64_t>(below);
+    rt_u128 below = rt_mul64(w, p.lo);
+    *top = rt_add64(rt_mul64(w, p.hi), below.hi);
+    *low = below.lo;
 }
 
 // The binary exponent of the power's significand: 10^q ~ significand * 2^(bits - 127).

@@ -13,6 +13,7 @@
 #include "runtime/chars.h"
 #include "runtime/fpenv.h"
 #include "runtime/pow10.h"
+#include "runtime/wide.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool scaled(std::uint64_t w, int q, double* out) {
     rt_u128 z;
     std::uint64_t low;
     rt_mulpow10(w << lz, q, &z, &low);
-    int t = z >> 127 ? 127 : 126;              // W * P >= 2^190
+    int t = z.hi >> 63 ? 127 : 126;            // W * P >= 2^190
     int bexp = t + rt_pow10bits(q) - 63 - lz;  // floor(log2) of Z's part of the value
     if (bexp > BIN_MAX) {
         *out = HUGE_VAL;
@@ -76,21 +77,23 @@ bool scaled(std::uint64_t w, int q, double* out) {
         // Below 2^-1075, half the least denormal: zero, unless the error could carry
         // the value up to 2^-1075 (Z within 2 units of the next power of two). Elsewhere
         // such a carry changes nothing: Z rounds up to that power of two anyway.
-        rt_u128 top = static_cast<rt_u128>(1) << t;
-        if (bexp == BIN_MIN - SIG_BITS - 1 && (z ^ top) >= top - 2) return false;
+        rt_u128 top = rt_shl128(rt_u128{0, 1}, t);  // Z's leading bit
+        if (bexp == BIN_MIN - SIG_BITS - 1 &&
+            !rt_less128(rt_sub128(z, top), rt_sub128(top, rt_u128{0, 2})))
+            return false;
         *out = 0.0;
         return true;
     }
     // The round bit's place: 53 significant bits for a normal result, fewer below 2^-1022.
     int rs = t - SIG_BITS + std::max(0, BIN_MIN - bexp);
-    std::uint64_t sig = rs >= 127 ? 0 : static_cast<std::uint64_t>(z >> (rs + 1));
-    bool round = (z >> rs) & 1;
-    rt_u128 behind = z & ((static_cast<rt_u128>(1) << rs) - 1);
+    std::uint64_t sig = rs >= 127 ? 0 : rt_shr128(z, rs + 1).lo;
+    bool round = rt_shr128(z, rs).lo & 1;
+    rt_u128 behind = rt_and128(z, rt_mask128(rs));
     bool exact = q >= 0 && q <= RT_POW10_EXACT_MAX;
     bool up;
     if (round)
-        up = behind != 0 || !exact || low != 0 || (sig & 1);
-    else if (!exact && behind == (static_cast<rt_u128>(1) << rs) - 1)
+        up = !rt_eq128(behind, rt_u128{0, 0}) || !exact || low != 0 || (sig & 1);
+    else if (!exact && rt_eq128(behind, rt_mask128(rs)))
         return false;
     else
         up = false;

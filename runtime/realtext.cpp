@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "runtime/pow10.h"
+#include "runtime/wide.h"
 
 namespace {
 
@@ -158,23 +159,23 @@ bool scaled_form(std::uint64_t bits, rt_digits* f) {
     rt_mulpow10(m2 << lz, k, &z, &low);
     // y = (z + low / 2^64) * 2^-s.
     int s = 126 - b - rt_pow10bits(k);
-    std::uint64_t y = static_cast<std::uint64_t>(z >> s);
+    std::uint64_t y = rt_shr128(z, s).lo;
     if (y < TEN16 || y >= TEN18) return false;  // never met; an approximation would be wrong
     bool wide = y >= TEN17;
     std::uint64_t r = wide ? 100 : 10;
     std::uint64_t n = wide ? y / 100 : y / 10;  // divisions by constants: multiplications
-    // z - H, from the digits behind n and the bits behind the point.
-    __int128 d = (static_cast<__int128>(static_cast<std::int64_t>(y - n * r) -
-                                        static_cast<std::int64_t>(r / 2))
-                  << s) +
-                 static_cast<__int128>(z & ((static_cast<rt_u128>(1) << s) - 1));
+    // z - H = t * 2^s + behind, from the digits behind n and the bits behind the point
+    // (0 <= behind < 2^s): it is -1 for t = -1 with every bit behind set.
+    auto t = static_cast<std::int64_t>(y - n * r) - static_cast<std::int64_t>(r / 2);
+    rt_u128 behind = rt_and128(z, rt_mask128(s));
+    bool none = rt_eq128(behind, rt_u128{0, 0});
     bool exact = k >= 0 && k <= RT_POW10_EXACT_MAX;
     bool up;
-    if (d > 0)
+    if (t > 0 || (t == 0 && !none))  // z > H
         up = true;
-    else if (d == 0)
+    else if (t == 0)  // z == H
         up = !exact || low != 0 || (n & 1);
-    else if (d == -1 && !exact)
+    else if (t == -1 && !exact && rt_eq128(behind, rt_mask128(s)))  // z == H - 1
         return false;
     else
         up = false;

@@ -214,12 +214,11 @@ double hard_double(std::uint64_t r, std::uint64_t r2) {
             // A tie at the 16th digit: n / 2^p with n odd has p decimals, the last a 5,
             // and 17 significant digits for n / 2^p in [10^(16-p), 10^(17-p)).
             int p = 1 + static_cast<int>(r2 % 23);
-            rt_u128 scale = 1;
+            std::uint64_t scale = 1;  // 10^15 at most, and lo below 2^54
             for (int i = 0; i < (p < 16 ? 16 - p : p - 16); ++i)
                 scale *= 10;
-            rt_u128 lo =
-                p <= 16 ? (scale << p) : ((static_cast<rt_u128>(1) << p) + scale - 1) / scale;
-            rt_u128 hi = 10 * lo;
+            std::uint64_t lo = p <= 16 ? (scale << p) : ((1ull << p) + scale - 1) / scale;
+            std::uint64_t hi = 10 * lo;
             if (hi > (1ull << 53)) hi = 1ull << 53;
             std::uint64_t n = static_cast<std::uint64_t>(lo + (r2 >> 8) % (hi - lo)) | 1;
             v = std::ldexp(static_cast<double>(n), -p);
