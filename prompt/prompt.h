@@ -29,6 +29,11 @@
 //   come out of order.
 // - Standard input belongs to one reader: the library reads ahead in blocks, so an fgets
 //   after vin finds what vin has already taken.
+// - Threads and signals: calls may come from several threads at once. Each call's output
+//   comes out whole, and vin's prompt with the read of its answer, as stdio keeps each of
+//   its calls whole; a thread waiting for its answer holds the other threads' calls back
+//   until it has the line. As with stdio, a signal handler must not call the library: it
+//   may have interrupted a call that holds it.
 //
 // Nothing is kept between calls and nothing is allocated. A display works in a text of
 // 39 characters and a format of 19 (a longer format code is cut to what fits, and a unit

@@ -7,6 +7,7 @@
 #include "prompt/prompt.h"
 #include "prompt/vin_internal.h"
 #include "prompt/vpr_internal.h"
+#include "runtime/console.h"
 #include "runtime/ctypes.h"
 
 // The header's table of types is this system's widths.
@@ -49,6 +50,7 @@ bool holds(std::int8_t code, vartype type) {
 
 void vin_typed(const char* label, void* var, vartype type, std::size_t size, const char* fmt,
                double def, const char* unit) {
+    rt_concall call;  // the prompt and the read of its answer, whole
     vin_head(label);
     std::int8_t code = cf(fmt);
     // A text is shown before it is replaced, so it must be terminated as well as fit.
@@ -60,6 +62,7 @@ void vin_typed(const char* label, void* var, vartype type, std::size_t size, con
 
 void vpr_typed(const char* label, const void* value, vartype type, std::size_t size,
                const char* fmt) {
+    rt_concall call;  // the call's output, "cf ERROR" included, in one piece
     std::int8_t code = cf(fmt);
     bool fits = value && (code == CF_STRING ? type == VT_TEXT && terminated(value, size)
                                             : holds(code, type));

@@ -159,6 +159,7 @@ void vin_ask(void* var, const char* fmt, std::int8_t code, double def, const cha
 }
 
 void vin(const char* label, void* var, const char* fmt, double def, const char* unit) {
+    rt_concall call;  // the prompt and the read of its answer, whole
     vin_head(label);
     std::int8_t code = cf(fmt);
     vin_ask(var, fmt, var ? code : std::int8_t{CF_BAD}, def, unit);

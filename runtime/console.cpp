@@ -2,10 +2,15 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define CON_KNOWS_THREADS 1
+#endif
 
 #include <algorithm>
 
@@ -19,9 +24,11 @@ constexpr const char* CON_WRITE = "write standard output";
 constexpr const char* CON_READ = "read standard input";
 
 struct console {
-    int tty;      // standard output is a terminal: 1 or 0, or CON_UNASKED
-    bool ended;   // end of input seen
-    bool broken;  // a write to standard output failed: later output is dropped
+    int tty;       // standard output is a terminal: 1 or 0, or CON_UNASKED
+    bool ended;    // end of input seen
+    bool broken;   // a write to standard output failed: later output is dropped
+    bool through;  // the write-out at exit is done: later output goes out at once
+    int status;    // the status of an exit the runtime made itself (rt_conexit)
     std::size_t outlen;
     std::size_t inpos;
     std::size_t inlen;
@@ -29,7 +36,58 @@ struct console {
     char in[RT_CON_BLOCK];
 };
 
-console con = {CON_UNASKED, false, false, 0, 0, 0, {}, {}};
+console con = {CON_UNASKED, false, false, false, 0, 0, 0, 0, {}, {}};
+
+// The lock of the console. A thread's holds nest: only its outermost one takes and gives
+// back the mutex. While the process has a single thread, as the C library tells, nothing
+// is locked (stdio does the same): no other thread can start while a call runs.
+pthread_mutex_t con_lock = PTHREAD_MUTEX_INITIALIZER;
+thread_local unsigned con_depth;
+
+bool single() {
+#ifdef CON_KNOWS_THREADS
+    return __libc_single_threaded != 0;
+#else
+    return false;
+#endif
+}
+
+// The program's name for the fault lines. Safe in a signal handler.
+const char* program() {
+#if defined(__linux__) && defined(_GNU_SOURCE)
+    return program_invocation_short_name;
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__)
+    return getprogname();
+#else
+    return "program";
+#endif
+}
+
+// The reason text of an errno value, untranslated and without allocating (strerror may
+// do both): safe in a signal handler.
+const char* reason_of(int err) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
+    const char* reason = strerrordesc_np(err);
+    return reason ? reason : "Unknown error";
+#else
+    switch (err) {  // the failures a write or a read of a standard stream meets
+        case EPIPE:
+            return "Broken pipe";
+        case ENOSPC:
+            return "No space left on device";
+        case EIO:
+            return "Input/output error";
+        case EBADF:
+            return "Bad file descriptor";
+        case EFBIG:
+            return "File too large";
+        case EISDIR:
+            return "Is a directory";
+        default:
+            return "Unknown error";
+    }
+#endif
+}
 
 bool tty() {
     if (con.tty == CON_UNASKED) con.tty = isatty(1);
@@ -69,7 +127,7 @@ bool write_all(int fd, const char* s, std::size_t n) {
 void report(const char* what, const char* reason) {
     char msg[256];
     constexpr std::size_t room = sizeof msg - 2;  // the line end always fits
-    std::size_t n = rt_copytext(msg, room, 0, program_invocation_short_name);
+    std::size_t n = rt_copytext(msg, room, 0, program());
     n = rt_copytext(msg, room, n, ": cannot ");
     n = rt_copytext(msg, room, n, what);
     n = rt_copytext(msg, room, n, ": ");
@@ -102,27 +160,41 @@ void giveback() {
 [[noreturn]] void fail(const char* what, int err) {
     report(what, strerror(err));
     giveback();
-    exit(1);
+    rt_conexit(1);
 }
 
-// The write-out at the end of the program. Exit handlers cannot change the status but by
-// ending the process themselves: stdio is flushed first, as exit would have done.
-void at_exit(int status, void*) {
-    if (!writeout()) {
-        report(CON_WRITE, strerror(errno));
-        giveback();
-        if (status != 0) return;
-        fflush(nullptr);
-        _exit(1);
-    }
+// The write-out at the end of the program, in an exit handler. Exit handlers cannot
+// change the status but by ending the process themselves: stdio is flushed first, as
+// exit would have done. It takes the lock only when it can at once: a thread that holds
+// it may be waiting for an answer that never comes, and the end goes on all the same,
+// as stdio's does.
+void end(int status) {
+    bool took = !single() && con_depth == 0 && pthread_mutex_trylock(&con_lock) == 0;
+    bool written = writeout();
+    int err = errno;
+    con.through = true;
     giveback();
+    if (took) pthread_mutex_unlock(&con_lock);
+    if (written) return;
+    report(CON_WRITE, strerror(err));
+    if (status != 0) return;
+    fflush(nullptr);
+    _exit(1);
 }
 
-// Registered at the first priority a program may use, so that the handler runs after the
-// host's own exit handlers and destructors of static objects, which may still write.
-__attribute__((constructor(101))) void console_start() {
-    on_exit(at_exit, nullptr);
+// Where the C library tells exit handlers the status, the handler takes it from there;
+// elsewhere it knows only the statuses of the runtime's own exits.
+#if defined(__GLIBC__)
+void end_with(int status, void*) {
+    end(status);
 }
+[[maybe_unused]] int registered = on_exit(end_with, nullptr);
+#else
+void end_known() {
+    end(con.status);
+}
+[[maybe_unused]] int registered = atexit(end_known);
+#endif
 
 // Appends n bytes to the output block, writing out each block that fills.
 void add(const char* s, std::size_t n) {
@@ -180,18 +252,36 @@ void skipline() {
 
 }  // namespace
 
+bool rt_conhold() {
+    if (single()) return false;
+    if (con_depth++ == 0) pthread_mutex_lock(&con_lock);
+    return true;
+}
+
+void rt_conrelease(bool held) {
+    if (held && --con_depth == 0) pthread_mutex_unlock(&con_lock);
+}
+
 void rt_coninit() {
+    // A call that a jump left (a stop hook's) left its hold behind: given back here.
+    if (con_depth > 0) {
+        con_depth = 0;
+        pthread_mutex_unlock(&con_lock);
+    }
+    rt_concall call;
     con.tty = isatty(1);
-    con.ended = con.broken = false;
+    con.ended = con.broken = con.through = false;
     con.outlen = con.inpos = con.inlen = 0;
 }
 
 void rt_out(const char* s, std::size_t n) {
+    rt_concall call;
     rt_outpart(s, n);
     rt_outdone();
 }
 
 void rt_outpart(const char* s, std::size_t n) {
+    rt_concall call;
     // The runs between line ends in bulk, each LF as CR LF.
     const char* end = s + n;
     while (s != end) {
@@ -205,10 +295,12 @@ void rt_outpart(const char* s, std::size_t n) {
 }
 
 void rt_outdone() {
-    if (tty()) rt_conflush();
+    rt_concall call;
+    if (con.through || tty()) rt_conflush();
 }
 
 void rt_puts(const char* s) {
+    rt_concall call;
     rt_outpart(s, strlen(s));
     rt_out("\n", 1);
 }
@@ -218,21 +310,29 @@ void rt_err(const char* s, std::size_t n) {
 }
 
 void rt_conflush() {
-    if (!writeout()) fail(CON_WRITE, errno);
+    rt_concall call;
+    if (writeout()) return;
+    // After the write-out at exit the status is no longer the console's to change.
+    if (con.through)
+        report(CON_WRITE, strerror(errno));
+    else
+        fail(CON_WRITE, errno);
 }
 
 void rt_conend() {
     int saved = errno;
-    if (!writeout()) {
-        // strerror may translate and allocate; this is its untranslated table.
-        const char* reason = strerrordesc_np(errno);
-        report(CON_WRITE, reason ? reason : "Unknown error");
-    }
+    if (!writeout()) report(CON_WRITE, reason_of(errno));
     giveback();
     errno = saved;
 }
 
+void rt_conexit(int status) {
+    con.status = status;
+    exit(status);
+}
+
 bool rt_getline(char* buf, std::size_t size) {
+    rt_concall call;
     std::size_t n = 0;
     bool any = false;  // a line was there, even if empty
     bool cr = false;   // a CR waits: dropped before LF, kept before anything else

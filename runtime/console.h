@@ -19,6 +19,22 @@
 // set to just after the last byte consumed, so that the next reader of the same
 // descriptor starts at the next line.
 //
+// The order at exit. The console writes out in an exit handler that it registers as the
+// program starts, before main. Exit handlers run in the reverse order of their
+// registration, so those a program registers in main (and the destructors of static
+// objects made in main) run first: what they write through the console is buffered and
+// goes out with the write-out. From the write-out on, output goes out at once, so what
+// handlers registered before it write (static constructors that ran first) follows in
+// order. stdio's buffers are written by exit after every handler, so after the
+// console's.
+//
+// Threads. A call of the library holds the console from its first output to its last,
+// with the read of an answer between (rt_concall): concurrent calls wait for each other,
+// so each call's output comes out whole and in one piece, as stdio's locking keeps one
+// call of fwrite whole. While the process has a single thread nothing is locked. Like
+// stdio, the console must not be used from a signal handler: a call interrupted there
+// holds it.
+//
 // I/O faults. An interrupted call is retried; a non-blocking standard input or output
 // that is not ready is waited on with poll() and retried, so nothing is lost. Any other
 // failure of a write to standard output, or of a read of standard input other than end
@@ -30,6 +46,10 @@
 // same way and turns status 0 into 1 (stdio is flushed and the process ends with
 // _exit(1); exit handlers registered before the console's own, which is registered
 // before main, do not run then). Other statuses, and the floating-point stop's, stay.
+// (Where the C library does not tell exit handlers the status, glibc's on_exit, the
+// console knows only the statuses of its own ends: then a failure of the write-out
+// turns every other status into 1.) A failure of a write after the write-out at exit is
+// reported and the status left as it is.
 // The console leaves SIGPIPE alone: at its default action a broken pipe kills the
 // process. Failures of standard error are ignored.
 #pragma once
@@ -38,9 +58,24 @@
 
 constexpr std::size_t RT_CON_BLOCK = 512;
 
+// The hold of one call: rt_conhold takes the console's lock for the calling thread
+// (holds nest) and tells whether it did; rt_conrelease(held) gives it back. Declare
+// `rt_concall call;` where a call begins.
+bool rt_conhold();
+void rt_conrelease(bool held);
+struct rt_concall {
+    bool held = rt_conhold();
+    rt_concall() = default;
+    rt_concall(const rt_concall&) = delete;
+    rt_concall& operator=(const rt_concall&) = delete;
+    ~rt_concall() { rt_conrelease(held); }
+};
+
 // Resets the console to the current standard streams: whether standard output is a
 // terminal, empty buffers, input not ended. Nothing read ahead is given back. The
-// console starts by itself; this is for a program that moves descriptors 0 and 1.
+// console starts by itself; this is for a program that moves descriptors 0 and 1. Called
+// outside any call; a hold that a call left behind, jumping out of a stop hook, is given
+// back.
 void rt_coninit();
 
 // Writes n bytes of text to standard output, each LF as CR LF.
@@ -57,10 +92,15 @@ void rt_err(const char* s, std::size_t n);
 // Writes out buffered standard output; a failure ends the program as above. Callable
 // from C too (prompt/prompt.h declares it for C).
 extern "C" void rt_conflush();
-// The console's part of an end that keeps its own exit status (the floating-point
-// stop): buffered output written out (a failure is reported, nothing more), unread
-// input given back. Safe in a signal handler.
+// The console's part of an end that keeps its own exit status and cannot run the exit
+// handlers (the floating-point stop of a trap, a stop hook): buffered output written out
+// (a failure is reported, nothing more), unread input given back. Safe in a signal
+// handler.
 void rt_conend();
+// Ends the program with exit(status), as at its normal end: the host's exit handlers,
+// the console's write-out, stdio's. The console's handler learns the status from here
+// where the C library does not tell it.
+[[noreturn]] void rt_conexit(int status);
 
 // Reads one line of standard input into buf (size >= 1), which is always terminated.
 // The line ends at LF, dropped with a CR just before it; the byte 26 ends the input

@@ -267,6 +267,7 @@ bool rt_findconv(const char* fmt, const rt_val& v, rt_convat* at) {
 }
 
 void rt_printf(const char* fmt, rt_val v) {
+    rt_concall call;  // one output call, whole
     sink k{to_console, nullptr, 0, 0};
     format(&k, fmt, v);
     rt_outdone();
