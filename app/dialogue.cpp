@@ -9,8 +9,8 @@
 #include "prompt/prompt.h"
 #include "runtime/console.h"
 #include "runtime/format.h"
-#include "runtime/fpenv.h"
 #include "runtime/rtmath.h"
+#include "runtime/xreal.h"
 
 namespace {
 
@@ -30,13 +30,14 @@ void sinebar_dialogue() {
     vin("Desired angle", &angle, "lf", DEFAULT_ANGLE, "deg");
 
     // In the extended format throughout; only the sine's argument and d are rounded to
-    // double. A divisor of zero or an overflowing d ends with the floating-point stop.
-    long double x = static_cast<long double>(angle) * 0.5L;
-    x = x * static_cast<long double>(DEG_TO_RAD);
-    long double s = rt_sin(rt_todouble(x));
-    long double n = (1.0L - s) * static_cast<long double>(diameter);
-    long double q = static_cast<long double>(1) + s;
-    double d = rt_todouble(n / q);
+    // double. A divisor of zero, 0 / 0, 0 * inf and an overflowing d end with the
+    // floating-point stop.
+    rt_xreal x = rt_xmul(rt_xof(angle), rt_xof(0.5));
+    x = rt_xmul(x, rt_xof(DEG_TO_RAD));
+    rt_xreal s = rt_xof(rt_sin(rt_xtodouble(x)));
+    rt_xreal n = rt_xmul(rt_xsub(rt_xof(1.0), s), rt_xof(diameter));
+    rt_xreal q = rt_xadd(rt_xof(1), s);
+    double d = rt_xtodouble(rt_xdiv(n, q));
 
     rt_printf("\nDIAMETER OF SMALLER CYLINDER = %.4lf in\n\n", rt_real(d));
 }
