@@ -1,35 +1,125 @@
-# A Debian package of the installed tree: `cpack -G DEB` in the build tree.
+# The Debian packages, one for each install component (cmake/install.cmake): sinebar
+# (the program and its manual page) and libsinebar-dev (the library for programs that
+# use it). `cpack -G DEB` in a build tree makes them; `cmake --workflow --preset package`
+# makes them from a tree configured as the archive expects (the C library shared).
 #
-# The program is linked fully static, so it needs no shared library at run time and the
-# package has no Depends. Linking the static libraries needs the C++ runtime that built
-# them (the -lstdc++ of sinebar.pc): a C++ compiler brings it, a C program needs it
-# installed, hence Recommends libstdc++-12-dev; pkg-config is only one way to use them.
-set(CPACK_PACKAGE_NAME sinebar)
-set(CPACK_PACKAGE_VENDOR "sinebar developers")
-set(CPACK_PACKAGE_CONTACT "sinebar developers <sinebar@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "sine bar calculator and a small console value prompting library")
-set(CPACK_PACKAGE_DESCRIPTION
-    "sinebar asks for the diameter of the larger of two touching cylinders and the
-angle to set up, and prints the diameter of the smaller one for a sine bar made
-of the two.
-.
-The package also holds the prompting library the program is made of, as static
-libraries with their headers, a CMake package (find_package(sinebar)) and a
-pkg-config file; C and C++ programs can use it.")
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libstdc++-12-dev | libstdc++-dev")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pkg-config")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The program without its debugging information (the static libraries keep their symbols).
-set(CPACK_STRIP_FILES ON)
-if(NOT SINEBAR_STATIC)
-  # A program linked against the shared C library depends on it.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SINEBAR_MAINTAINER names who answers for the packages: set it before publishing them.
+set(SINEBAR_MAINTAINER "The sinebar developers <maintainer@sinebar.invalid>" CACHE STRING
+    "Maintainer of the Debian packages, as \"Name <address>\"; set it before publishing them")
+# The day this version was released (CHANGELOG.md): the date of the Debian changelog and
+# the time stamp of every file in the packages, so that two package builds of one tree
+# give the same bytes. A SOURCE_DATE_EPOCH in cpack's environment takes precedence.
+set(SINEBAR_RELEASE_DATE 2026-12-24)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)  # the packaging's revision of this version
+
+execute_process(COMMAND date -u -d ${SINEBAR_RELEASE_DATE} +%s OUTPUT_VARIABLE CPACK_SINEBAR_EPOCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C date -u -d ${SINEBAR_RELEASE_DATE}
+                        "+%a, %d %b %Y %H:%M:%S +0000"
+                OUTPUT_VARIABLE SINEBAR_RELEASE_TIME OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
+# The Debian architecture of the target, from the compiler's multiarch triplet, else from
+# the processor: dpkg's own architecture is the build machine's, wrong in a cross build.
+set(SINEBAR_DEB_ARCHES
+    x86_64-linux-gnu=amd64 i386-linux-gnu=i386 aarch64-linux-gnu=arm64
+    arm-linux-gnueabihf=armhf arm-linux-gnueabi=armel s390x-linux-gnu=s390x
+    powerpc64le-linux-gnu=ppc64el riscv64-linux-gnu=riscv64 mips64el-linux-gnuabi64=mips64el
+    x86_64=amd64 AMD64=amd64 i386=i386 i486=i386 i586=i386 i686=i386 aarch64=arm64
+    arm64=arm64 s390x=s390x ppc64le=ppc64el riscv64=riscv64)
+foreach(key IN ITEMS "${CMAKE_LIBRARY_ARCHITECTURE}" "${CMAKE_SYSTEM_PROCESSOR}")
+  set(found ${SINEBAR_DEB_ARCHES})
+  list(FILTER found INCLUDE REGEX "^${key}=")
+  if(key AND found)
+    string(REGEX REPLACE ".*=" "" CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${found}")
+    break()
+  endif()
+endforeach()
+if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  message(WARNING "No Debian architecture known for ${CMAKE_LIBRARY_ARCHITECTURE} "
+                  "${CMAKE_SYSTEM_PROCESSOR}: the packages get dpkg's")
 endif()
-# Debian keeps manual pages compressed.
+
+set(CPACK_PACKAGE_NAME sinebar)
+set(CPACK_PACKAGE_VENDOR "The sinebar developers")
+set(CPACK_PACKAGE_CONTACT "${SINEBAR_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE sinebar)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program dev)
+
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME sinebar)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "sine bar calculator for two cylinders
+sinebar asks for the diameter of the larger of two touching cylinders and the
+angle to set up, and prints the diameter of the smaller one for a sine bar made
+of the two.")
+if(NOT SINEBAR_STATIC)
+  # Linked against the shared C library: Depends from what the program needs.
+  set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+endif()
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libsinebar-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_DESCRIPTION "console value prompting library (static, C and C++)
+The prompting library of sinebar: vin asks for a value of one of ten kinds with
+a default, vpr shows a value, reals with the fewest decimals, in engineering
+notation and with digit grouping.
+.
+This package holds the header, the static libraries, a CMake package
+(find_package(sinebar)), a pkg-config file and the manual pages of the calls.")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libc6-dev | libc-dev")
+# The C++ runtime, when linking the libraries needs it (the .pc file's Libs.private).
+file(READ ${PROJECT_SOURCE_DIR}/cmake/sinebar.pc.in SINEBAR_PC)
+if(SINEBAR_PC MATCHES "-lstdc\\+\\+")
+  set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "libstdc++-12-dev | libstdc++-dev")
+endif()
+set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "pkg-config")
+
+# Each package's documents: its copyright, the Debian changelog and the upstream one,
+# compressed as Debian keeps them (gzip -9n: no name or time stamp in the bytes). They
+# belong to the packages only, not to a `cmake --install` of the tree.
+set(SINEBAR_DEBDIR ${PROJECT_BINARY_DIR}/debian)
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+configure_file(cmake/debian/changelog.in ${SINEBAR_DEBDIR}/changelog.Debian @ONLY)
+foreach(pair IN ITEMS "${SINEBAR_DEBDIR}/changelog.Debian=changelog.Debian"
+                      "${PROJECT_SOURCE_DIR}/CHANGELOG.md=changelog")
+  string(REGEX MATCH "^[^=]*" from "${pair}")
+  string(REGEX MATCH "[^=]*$" to "${pair}")
+  execute_process(COMMAND gzip -9n INPUT_FILE ${from} OUTPUT_FILE ${SINEBAR_DEBDIR}/${to}.gz
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+# What lintian is told to accept, each with its reason beside it.
+set(SINEBAR_OVERRIDES_dev
+    "# Not an upload to Debian: there is no bug of an intent to package for it to close.
+initial-upload-closes-no-bugs
+")
+set(SINEBAR_OVERRIDES_program "${SINEBAR_OVERRIDES_dev}")
+if(SINEBAR_STATIC)
+  string(APPEND SINEBAR_OVERRIDES_program
+         "# Built with SINEBAR_STATIC on, the source build's default: a short run starts without
+# the dynamic loader (bench/README.md). The package preset links the C library shared.
+statically-linked-binary
+")
+endif()
+foreach(pair IN ITEMS program=sinebar dev=libsinebar-dev)
+  string(REGEX MATCH "^[^=]*" component "${pair}")
+  string(REGEX MATCH "[^=]*$" package "${pair}")
+  install(FILES cmake/debian/copyright ${SINEBAR_DEBDIR}/changelog.Debian.gz
+                ${SINEBAR_DEBDIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+  file(WRITE ${SINEBAR_DEBDIR}/${package}.overrides "${SINEBAR_OVERRIDES_${component}}")
+  install(FILES ${SINEBAR_DEBDIR}/${package}.overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME ${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+
+# The program without its debugging information (the static libraries keep theirs).
+set(CPACK_STRIP_FILES ON)
+# Debian keeps manual pages compressed; the time stamps come from the release date.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/gzip_manpages.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_time.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -1,58 +1,121 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the build tree with CPack and checks it: its files are
-# those that `cmake --install` puts in place (the manual page compressed), among them
-# the program, its manual page, the headers, the libraries, the CMake package and the
-# pkg-config file; its control fields are filled in; the packaged program runs, and a
-# package without Depends holds a program that needs no shared library.
-# Usage: package.sh BUILD-TREE SCRATCH
+# Builds the two Debian packages of the build tree with CPack and checks them:
+# - twice, a second apart: the two builds give the same bytes;
+# - each holds what `cmake --install --component` of its component puts in place (the
+#   manual pages compressed): sinebar the program, libsinebar-dev the public header, the
+#   version header, the libraries in the multiarch folder, the CMake package and the
+#   pkg-config file, and no other header;
+# - the control fields: names, version, the target's architecture, maintainer, Depends
+#   that cover every shared library the program needs;
+# - the documents: a machine-readable copyright with the licence of LICENSE, a Debian
+#   changelog of this version by the maintainer, gzip'd without a name or a time;
+# - no build or source folder in any file; the packaged program runs.
+# Usage: package.sh BUILD-TREE SOURCE-TREE SCRATCH C++-COMPILER
 set -euo pipefail
-build=$1
-work=$2
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+work=$3
+cxx=$4
 if ! command -v dpkg-deb >/dev/null 2>&1; then
   echo "dpkg-deb not installed"
   exit 77
 fi
 rm -rf "$work"
 mkdir -p "$work"
-(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
-deb=$(echo "$work"/sinebar_*.deb)
-test -f "$deb"
 
 fail() {
-  echo "$deb: $*"
+  echo "$*"
   exit 1
 }
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
-# Files: the package against an install into a scratch prefix.
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort >"$work/files"
-cmake --install "$build" --prefix "$work/usr" >/dev/null
-(cd "$work/usr" && find . -type f | sed 's|^\./||; s|^\(share/man/man[1-9]/.*\.[1-9]\)$|\1.gz|') |
-  sort >"$work/installed"
-diff -u "$work/installed" "$work/files" || fail "files differ from an install"
-for want in bin/sinebar share/man/man1/sinebar.1.gz include/sinebar/prompt/prompt.h \
-  'lib/.*libsinebar_prompt\.a' 'lib/.*libsinebar_runtime\.a' \
-  'lib/.*cmake/sinebar/sinebarConfig\.cmake' 'lib/.*cmake/sinebar/sinebarTargets\.cmake' \
-  'lib/.*pkgconfig/sinebar\.pc'; do
-  grep -qx "$want" "$work/files" || fail "no $want"
+for run in a b; do
+  [ $run = a ] || sleep 1
+  (cd "$build" && cpack -G DEB -B "$work/$run" >"$work/cpack-$run.log" 2>&1) ||
+    { cat "$work/cpack-$run.log"; exit 1; }
+done
+version=$(cache CMAKE_PROJECT_VERSION)-1
+maintainer=$(cache SINEBAR_MAINTAINER)
+multiarch=$("$cxx" -print-multiarch 2>/dev/null || true)
+arch=$(dpkg-architecture -t "$multiarch" -qDEB_HOST_ARCH 2>/dev/null || dpkg --print-architecture)
+license=$(sed -n '/^Permission/,$p' "$source/LICENSE")
+
+for pair in program=sinebar dev=libsinebar-dev; do
+  component=${pair%%=*}
+  package=${pair#*=}
+  deb=$work/a/${package}_${version}_$arch.deb
+  test -f "$deb" || fail "no $deb: $(ls "$work/a")"
+  cmp "$deb" "$work/b/${deb##*/}" || fail "$deb: two builds of one tree differ"
+  field() { dpkg-deb -f "$deb" "$1"; }
+  what="$package:"
+
+  # Files: the package against an install of its component into a scratch prefix.
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort >"$work/$package.files"
+  cmake --install "$build" --component "$component" --prefix "$work/$package/usr" >/dev/null
+  (cd "$work/$package/usr" && find . -type f | sed 's|^\./||; s|^\(share/man/man[1-9]/.*\.[1-9]\)$|\1.gz|') |
+    sort >"$work/$package.installed"
+  diff -u "$work/$package.installed" "$work/$package.files" || fail "$what files differ from an install"
+  case $package in
+  sinebar) want=(bin/sinebar share/man/man1/sinebar.1.gz) ;;
+  *) want=(include/sinebar/prompt/prompt.h include/sinebar/prompt/version.h
+    "lib/$multiarch/libsinebar_prompt\.a" "lib/$multiarch/libsinebar_runtime\.a"
+    "lib/$multiarch/cmake/sinebar/sinebarConfig\.cmake"
+    "lib/$multiarch/cmake/sinebar/sinebarTargets\.cmake" "lib/$multiarch/pkgconfig/sinebar\.pc") ;;
+  esac
+  want+=("share/doc/$package/copyright" "share/doc/$package/changelog\.Debian\.gz"
+    "share/doc/$package/changelog\.gz")
+  for w in "${want[@]}"; do
+    grep -qx "$w" "$work/$package.files" || fail "$what no $w"
+  done
+  headers=$(grep '^include/' "$work/$package.files" | grep -vx 'include/sinebar/prompt/\(prompt\|version\)\.h' || true)
+  [ -z "$headers" ] || fail "$what headers beyond the public one: $headers"
+
+  # Control fields.
+  [ "$(field Package)" = "$package" ] || fail "$what Package: $(field Package)"
+  [ "$(field Source)" = sinebar ] || fail "$what Source: $(field Source)"
+  [ "$(field Version)" = "$version" ] || fail "$what Version: $(field Version)"
+  [ "$(field Architecture)" = "$arch" ] || fail "$what Architecture: $(field Architecture), not $arch"
+  [ "$(field Maintainer)" = "$maintainer" ] || fail "$what Maintainer: $(field Maintainer)"
+  [[ "$maintainer" =~ ^[^\<]+\ \<[^@]+@[^\>]+\.[^\>]+\>$ ]] || fail "$what Maintainer: $maintainer"
+  [[ "$(field Description)" == *$'\n'" "* ]] || fail "$what Description: $(field Description)"
+
+  # Documents.
+  root=$work/$package.root
+  dpkg-deb -x "$deb" "$root"
+  doc=$root/usr/share/doc/$package
+  head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$what copyright is not machine-readable"
+  grep -qx 'Files: \*' "$doc/copyright" || fail "$what copyright covers no files"
+  shipped=$(tac "$doc/copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//')
+  [ "$shipped" = "$license" ] || fail "$what copyright's licence text is not LICENSE's"
+  for gz in "$doc"/*.gz "$root"/usr/share/man/man*/*.gz; do
+    [ -e "$gz" ] || continue
+    # Bytes 3 to 7: the flags (no file name) and the time stamp (none).
+    [ "$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' ')" = 0000000000 ] || fail "$what $gz holds a name or a time"
+  done
+  zcat "$doc/changelog.Debian.gz" | head -n 1 | grep -qx "sinebar ($version) unstable; urgency=medium" ||
+    fail "$what changelog.Debian is not of $version"
+  zcat "$doc/changelog.Debian.gz" | grep -q "^ -- $maintainer  " || fail "$what changelog.Debian not by $maintainer"
+  if grep -rl -e "$build" -e "$source" "$root" >"$work/$package.paths"; then
+    fail "$what build or source folder in $(cat "$work/$package.paths")"
+  fi
 done
 
-# Control fields.
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = sinebar ] || fail "Package: $(field Package)"
-[ "$(field Version)" = 1.0.0 ] || fail "Version: $(field Version)"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
-[ "$(field Section)" = math ] || fail "Section: $(field Section)"
-[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
-[[ "$(field Description)" == "sine bar calculator and "*$'\n'" The package also holds "* ]] ||
-  fail "Description: $(field Description)"
-[[ "$(field Recommends)" == libstdc++-* ]] || fail "Recommends: $(field Recommends)"
-
-# The packaged program runs; without Depends it must need no shared library.
-dpkg-deb -x "$deb" "$work/root"
-program=$work/root/usr/bin/sinebar
+# The packaged program runs. Depends names the C library when the program needs shared
+# libraries, and only then; a static program's package tells lintian why it is static.
+root=$work/sinebar.root
+program=$root/usr/bin/sinebar
 out=$(printf '2\n60\n' | "$program" | tr -d '\r' | grep DIAMETER)
-[ "$out" = "DIAMETER OF SMALLER CYLINDER = 0.6667 in" ] || fail "the program printed: $out"
-if [ -z "$(field Depends)" ] && readelf -d "$program" | grep -q NEEDED; then
-  fail "no Depends, but the program needs shared libraries"
+[ "$out" = "DIAMETER OF SMALLER CYLINDER = 0.6667 in" ] || fail "the packaged program printed: $out"
+depends=$(dpkg-deb -f "$work/a/sinebar_${version}_$arch.deb" Depends)
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+overrides=$root/usr/share/lintian/overrides/sinebar
+if [ -n "$needed" ]; then
+  [[ "$depends" == *libc6* ]] || fail "sinebar: needs $needed, Depends: $depends"
+  ! grep -q statically-linked-binary "$overrides" || fail "sinebar: a static override on a shared program"
+else
+  [ -z "$depends" ] || fail "sinebar: a static program with Depends: $depends"
+  grep -B1 -x statically-linked-binary "$overrides" | head -n 1 | grep -q '^# ' ||
+    fail "sinebar: static, without an override and its reason"
 fi
-echo "package $deb checked"
+echo "packages in $work/a checked"
