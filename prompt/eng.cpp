@@ -153,7 +153,7 @@ std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text) {
     rt_num num;
     rt_laydigits(&num, mant.digits, mant.neg,
                  rt_realspec{'f', false, static_cast<std::uint64_t>(dec)});
-    char* end = vpr_pieces(text, num);
+    char* end = rt_numwrite(text, num);
     *end++ = ' ';
     *end++ = 'E';
     end = std::to_chars(end, text + VPR_WORK, exponent).ptr;

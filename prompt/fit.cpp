@@ -82,11 +82,7 @@ bool renders_exponent(const vpr_val& x, const char* form, const rt_convat& d) {
     if (std::strpbrk(shown, "eE")) return true;
     rt_num num;
     rt_layreal(&num, x.v.d, rt_realspec{*d.conv, d.alt, d.hasprec ? d.p : 6});
-    for (int i = 0; i < num.count; ++i)
-        if (std::memchr(num.piece[i].s, 'e', num.piece[i].n) ||
-            std::memchr(num.piece[i].s, 'E', num.piece[i].n))
-            return true;
-    return false;
+    return num.expform;
 }
 
 // The largest value from lo to hi at which ok holds, where ok(lo) holds and ok is

@@ -15,13 +15,6 @@
 
 namespace {
 
-std::size_t length_of(const rt_num& num) {
-    std::size_t n = num.sign ? 1 : 0;
-    for (int i = 0; i < num.count; ++i)
-        n += num.piece[i].n + static_cast<std::size_t>(num.piece[i].zeros);
-    return n;
-}
-
 bool exponent_letter(const char* s, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         if (s[i] == 'e' || s[i] == 'E') return true;
@@ -57,15 +50,12 @@ std::size_t fewest_decimals(vpr_val* x, const char* fmt, char* text) {
     std::size_t rn = 0;
     while (rn < VPR_FORM - 1 - head && rest[rn])
         ++rn;
-    // g and G take the exponent form by the exponent: its piece begins with the letter.
-    bool expform = false;
-    for (int i = 0; i < num.count; ++i)
-        expform |= num.piece[i].n && (*num.piece[i].s == 'e' || *num.piece[i].s == 'E');
-    if (x->finite && (expform || exponent_letter(rest, rn))) return engineering(x, fmt, text);
+    // g and G take the exponent form by the exponent, as the layout says; the rest may
+    // hold the letter too.
+    if (x->finite && (num.expform || exponent_letter(rest, rn))) return engineering(x, fmt, text);
 
-    std::size_t len = length_of(num);
-    if (len + rn < VPR_TEXT) {
-        char* end = vpr_pieces(text, num);
+    if (rt_numlen(num) + rn < VPR_TEXT) {
+        char* end = rt_numwrite(text, num);
         for (std::size_t i = 0; i < rn; ++i)
             *end++ = rest[i];
         *end = 0;
@@ -79,19 +69,6 @@ std::size_t fewest_decimals(vpr_val* x, const char* fmt, char* text) {
 
 }  // namespace
 
-char* vpr_pieces(char* out, const rt_num& num) {
-    if (num.sign) *out++ = num.sign;
-    for (int i = 0; i < num.count; ++i) {
-        const rt_piece& p = num.piece[i];
-        if (p.n == 1)
-            *out++ = *p.s;
-        else if (p.n)
-            out = static_cast<char*>(std::memcpy(out, p.s, p.n)) + p.n;
-        if (p.zeros) out = static_cast<char*>(std::memset(out, '0', p.zeros)) + p.zeros;
-    }
-    return out;
-}
-
 std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
     if (vpr_isreal(x->code) && !x->has_percent) return fewest_decimals(x, fmt, text);
 
@@ -103,6 +80,8 @@ std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
 
     std::size_t n = rt_snprintf(text, VPR_WORK, form, x->v);
     if (n < VPR_TEXT) {
+        // A format of its own may hold the letter anywhere, in its text or in a directive
+        // left without a value: the whole rendering is what is tested.
         if (vpr_isreal(x->code) && x->finite && exponent_letter(text, n))
             return engineering(x, fmt, text);
         if (x->code <= CF_USHORT) return n;  // characters, texts and shorts stay ungrouped

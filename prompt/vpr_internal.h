@@ -141,10 +141,6 @@ inline const rt_digits& vpr_digits(vpr_val* x) {
     return x->digits;
 }
 
-// Writes the sign and the pieces of a number that the real layout laid out, into out,
-// which has room for them; returns the end.
-char* vpr_pieces(char* out, const rt_num& num);
-
 // ndec of a format code already classified as code, for the untyped call and the typed
 // ones: the value is read as a float for CF_FLOAT, else as a double.
 int ndec_code(const void* value, const char* fmt, std::int8_t code);

@@ -131,9 +131,7 @@ bool takes(char conv, const rt_val& v) {
 
 // Writes a laid-out number with its sign inside the field width.
 void put_num(sink* k, const directive& s, const rt_num& num, bool zero_pad) {
-    std::uint64_t total = num.sign ? 1 : 0;
-    for (int i = 0; i < num.count; ++i)
-        total += num.piece[i].n + num.piece[i].zeros;
+    std::uint64_t total = rt_numlen(num);
     std::uint64_t gap = s.width > total ? s.width - total : 0;
     if (!s.minus && !zero_pad) pad(k, ' ', gap);
     if (num.sign) emit(k, &num.sign, 1);
@@ -157,9 +155,7 @@ void put_int(sink* k, const directive& s, const rt_val& v) {
     bool wide = s.length == 'l' || s.length == 'L';
     bool narrow = s.length == 'h';
     rt_num num;
-    num.count = 0;
-    num.finite = true;
-    num.sign = 0;
+    char sign = 0;
     std::uint64_t mag;
     if (s.conv == 'u') {
         mag = wide     ? static_cast<rt_culong>(raw)
@@ -170,15 +166,16 @@ void put_int(sink* k, const directive& s, const rt_val& v) {
                          : narrow ? static_cast<rt_cshort>(raw)
                                   : static_cast<rt_cint>(raw);
         mag = x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
-        num.sign = x < 0 ? '-' : s.plus ? '+' : s.blank ? ' ' : 0;
+        sign = x < 0 ? '-' : s.plus ? '+' : s.blank ? ' ' : 0;
     }
+    rt_numstart(&num, sign, true);
     std::size_t nd = 0;
     if (!(s.hasprec && s.prec == 0 && mag == 0))
         nd = static_cast<std::size_t>(std::to_chars(num.buf, num.buf + sizeof num.buf, mag).ptr -
                                       num.buf);
     std::uint64_t lead = s.hasprec && s.prec > nd ? s.prec - nd : 0;
-    num.piece[num.count++] = rt_piece{num.buf, 0, lead};
-    num.piece[num.count++] = rt_piece{num.buf, nd, 0};
+    rt_numadd(&num, num.buf, 0, lead);
+    rt_numadd(&num, num.buf, nd, 0);
     put_num(k, s, num, s.zero && !s.hasprec);
 }
 

@@ -18,10 +18,6 @@ constexpr int FORM_DIGITS = RT_DIGITS;
 constexpr std::size_t EXP_AT = 20;  // where the exponent text goes in rt_num::buf
 static_assert(EXP_AT >= FORM_DIGITS && EXP_AT + 6 <= sizeof(rt_num::buf));
 
-void add(rt_num* num, const char* s, std::size_t n, std::uint64_t zeros) {
-    num->piece[num->count++] = rt_piece{s, n, zeros};
-}
-
 // Rounds the form's digits to their first k (0 <= k < 16), half away from zero on the
 // digit behind them. Returns how many digits are held now: a carry out of the top
 // leaves the single digit 1 and raises *e (9.9996 to four digits is 10.00).
@@ -47,9 +43,9 @@ void fixed(rt_num* num, const char* d, std::int64_t n, std::int64_t e, std::uint
         // The whole part: the first e + 1 digits, zeros where the digits run out
         // (1234 at exponent 5 gives 123400).
         std::int64_t m = std::min(n, e + 1);
-        add(num, d, static_cast<std::size_t>(m), static_cast<std::uint64_t>(e + 1 - m));
+        rt_numadd(num, d, static_cast<std::size_t>(m), static_cast<std::uint64_t>(e + 1 - m));
     } else {
-        add(num, "0", 1, 0);  // below 1: the whole part is 0
+        rt_numadd(num, "0", 1, 0);  // below 1: the whole part is 0
     }
     if (prec == 0 && !alt) return;
     if (e >= 0) {
@@ -57,26 +53,27 @@ void fixed(rt_num* num, const char* d, std::int64_t n, std::int64_t e, std::uint
         // 1 with three decimals gives 12.340; at exponent 5, 123400.000).
         std::uint64_t avail = n > e + 1 ? static_cast<std::uint64_t>(n - (e + 1)) : 0;
         std::uint64_t t = std::min(avail, prec);
-        add(num, ".", 1, 0);
-        add(num, t ? d + e + 1 : d, static_cast<std::size_t>(t), prec - t);
+        rt_numadd(num, ".", 1, 0);
+        rt_numadd(num, t ? d + e + 1 : d, static_cast<std::size_t>(t), prec - t);
     } else {
         // The decimals: -e - 1 zeros, then the digits, then zeros, all within prec
         // (1234 at exponent -3 gives 0.001234; with four decimals, rounded to 12, 0.0012).
         std::uint64_t lead = std::min(prec, static_cast<std::uint64_t>(-e - 1));
         std::uint64_t t = std::min(static_cast<std::uint64_t>(n), prec - lead);
-        add(num, ".", 1, lead);
-        add(num, d, static_cast<std::size_t>(t), prec - lead - t);
+        rt_numadd(num, ".", 1, lead);
+        rt_numadd(num, d, static_cast<std::size_t>(t), prec - lead - t);
     }
 }
 
 // Exponent notation: one digit, the point and prec digits, then e, a sign and at
 // least two exponent digits (1.5e+03).
 void exponent(rt_num* num, const char* d, int n, int e, std::uint64_t prec, bool alt, char letter) {
-    add(num, d, 1, 0);
+    num->expform = true;
+    rt_numadd(num, d, 1, 0);
     if (prec > 0 || alt) {
         std::uint64_t t = std::min(static_cast<std::uint64_t>(n - 1), prec);
-        add(num, ".", 1, 0);
-        add(num, d + 1, static_cast<std::size_t>(t), prec - t);
+        rt_numadd(num, ".", 1, 0);
+        rt_numadd(num, d + 1, static_cast<std::size_t>(t), prec - t);
     }
     char* x = num->buf + EXP_AT;
     std::size_t len = 0;
@@ -85,7 +82,7 @@ void exponent(rt_num* num, const char* d, int n, int e, std::uint64_t prec, bool
     unsigned m = static_cast<unsigned>(e < 0 ? -e : e);
     if (m < 10) x[len++] = '0';
     len = static_cast<std::size_t>(std::to_chars(x + len, x + 6, m).ptr - x);
-    add(num, x, len, 0);
+    rt_numadd(num, x, len, 0);
 }
 
 // Two decimal digits per entry: "00" to "99".
@@ -230,15 +227,13 @@ void rt_layreal(rt_num* num, double x, const rt_realspec& c) {
 
     // Infinity and not-a-number: a fixed text, zero-padded, never cut.
     if (mag >= 0x7FF0000000000000ull) {
-        num->count = 0;
-        num->sign = neg ? '-' : 0;
-        num->finite = false;
+        rt_numstart(num, neg ? '-' : 0, false);
         bool g = c.conv == 'g' || c.conv == 'G';
         bool inf = mag == 0x7FF0000000000000ull;
         const char* text = inf ? "1.#INF" : "1.#QNAN";
         std::uint64_t has = inf ? 4 : 5;
         std::uint64_t want = g ? (c.alt ? std::max<std::uint64_t>(c.prec, 1) - 1 : 0) : c.prec;
-        add(num, text, inf ? 6 : 7, want > has ? want - has : 0);
+        rt_numadd(num, text, inf ? 6 : 7, want > has ? want - has : 0);
         return;
     }
     rt_digits f;
@@ -247,9 +242,7 @@ void rt_layreal(rt_num* num, double x, const rt_realspec& c) {
 }
 
 void rt_laydigits(rt_num* num, const rt_digits& f, bool neg, const rt_realspec& c) {
-    num->count = 0;
-    num->sign = neg ? '-' : 0;
-    num->finite = true;
+    rt_numstart(num, neg ? '-' : 0, true);
 
     char* d = num->buf;
     std::memcpy(d, f.d, FORM_DIGITS);

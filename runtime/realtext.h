@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr int RT_DIGITS = 16;
 
@@ -31,13 +32,52 @@ struct rt_piece {
 
 constexpr int RT_NUM_PIECES = 4;
 
+// A laid-out number: its sign, its pieces, and what the layout decided about it, so that
+// no later step has to find it again in the text.
 struct rt_num {
     char sign;  // 0, '-', '+' or ' '
     bool finite;
+    bool expform;  // laid out in the exponent form: e and E always, g by the exponent
     int count;
+    std::uint64_t len;  // the characters of the pieces, zeros included; the sign not counted
     rt_piece piece[RT_NUM_PIECES];
     char buf[40];  // digits and exponent text the pieces point into
 };
+
+// Makes num an empty number with the given sign.
+inline void rt_numstart(rt_num* num, char sign, bool finite) {
+    num->sign = sign;
+    num->finite = finite;
+    num->expform = false;
+    num->count = 0;
+    num->len = 0;
+}
+
+// Adds a piece: the n characters at s, then zeros '0's.
+inline void rt_numadd(rt_num* num, const char* s, std::size_t n, std::uint64_t zeros) {
+    num->piece[num->count++] = rt_piece{s, n, zeros};
+    num->len += n + zeros;
+}
+
+// The characters of the number, sign included.
+inline std::uint64_t rt_numlen(const rt_num& num) {
+    return num.len + (num.sign ? 1 : 0);
+}
+
+// Writes the number, sign included, into out, which has room for rt_numlen(num)
+// characters; returns the end. No terminator.
+inline char* rt_numwrite(char* out, const rt_num& num) {
+    if (num.sign) *out++ = num.sign;
+    for (int i = 0; i < num.count; ++i) {
+        const rt_piece& p = num.piece[i];
+        if (p.n == 1)
+            *out++ = *p.s;
+        else if (p.n)
+            out = static_cast<char*>(std::memcpy(out, p.s, p.n)) + p.n;
+        if (p.zeros) out = static_cast<char*>(std::memset(out, '0', p.zeros)) + p.zeros;
+    }
+    return out;
+}
 
 // The fields of a conversion that the real layout needs.
 struct rt_realspec {
