@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "prompt/prompt.h"
+#include "runtime/chars.h"
 #include "runtime/console.h"
 
 namespace {
@@ -33,14 +34,6 @@ unsigned letters(const char* fmt) {
             case 'u':
                 has |= HAS_U;
                 break;
-            case 'e':
-            case 'E':
-            case 'f':
-            case 'F':
-            case 'g':
-            case 'G':
-                has |= HAS_REAL;
-                break;
             case 'h':
                 has |= HAS_H;
                 break;
@@ -49,6 +42,7 @@ unsigned letters(const char* fmt) {
                 has |= HAS_L;
                 break;
             default:
+                if (rt_isrealconv(*p)) has |= HAS_REAL;
                 break;
         }
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "prompt/prompt.h"
+#include "runtime/chars.h"
 #include "runtime/ctypes.h"
 #include "runtime/format.h"
 #include "runtime/fpenv.h"
@@ -15,7 +16,6 @@
 
 constexpr std::size_t VPR_TEXT = 40;  // the text shown, terminator included
 constexpr std::size_t VPR_FORM = 20;  // the format buffer, terminator included
-constexpr std::uint64_t VPR_EXP_BITS = 0x7FF0000000000000;  // a double's exponent field
 // The working text: room for a rendering of VPR_TEXT - 1 characters with every comma
 // that grouping can put into it, so that a text is measured before it is cut.
 constexpr std::size_t VPR_WORK = 64;
@@ -23,7 +23,9 @@ static_assert(VPR_WORK >= VPR_TEXT + (VPR_TEXT + 2) / 3);
 
 // The conversion letter: the first of "eEfFgG" in s, or nullptr.
 inline const char* realletter(const char* s) {
-    return std::strpbrk(s, "eEfFgG");
+    for (; *s; ++s)
+        if (rt_isrealconv(*s)) return s;
+    return nullptr;
 }
 
 // Appends s to the text in buf of size bytes, cut to what fits.
@@ -68,15 +70,8 @@ inline void vpr_parsefmt(const char* fmt, vpr_val* x) {
             case '\n':
                 x->newline = true;
                 break;
-            case 'e':
-            case 'E':
-            case 'f':
-            case 'F':
-            case 'g':
-            case 'G':
-                if (!x->conv) x->conv = p;
-                break;
             default:
+                if (!x->conv && rt_isrealconv(*p)) x->conv = p;
                 break;
         }
     }
@@ -121,7 +116,7 @@ inline void vpr_read(std::int8_t code, const void* value, vpr_val* x) {
     }
     // From the bits: a comparison would trap on a signalling not-a-number.
     std::uint64_t bits = std::bit_cast<std::uint64_t>(x->v.d);
-    x->finite = (bits & VPR_EXP_BITS) != VPR_EXP_BITS;
+    x->finite = rt_isfinite(x->v.d);
     x->neg = x->finite && bits >> 63 && bits << 1;
 }
 

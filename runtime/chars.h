@@ -12,6 +12,21 @@ inline bool rt_isspace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// A conversion letter of a real: e, E, f, F, g or G.
+inline bool rt_isrealconv(char c) {
+    switch (c) {
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G':
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Copies the text s into buf at n, as far as size allows; returns the new length. No
 // library call, so it is safe in a signal handler.
 inline std::size_t rt_copytext(char* buf, std::size_t size, std::size_t n, const char* s) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "runtime/chars.h"
 #include "runtime/console.h"
 #include "runtime/ctypes.h"
 #include "runtime/realtext.h"
@@ -96,23 +97,11 @@ const char* parse(const char* p, directive* s) {
     s->length_at = p;
     while (*p == 'h' || *p == 'l' || *p == 'L')
         s->length = *p++;
-    switch (*p) {
-        case 'd':
-        case 'i':
-        case 'u':
-        case 'c':
-        case 's':
-        case 'f':
-        case 'F':
-        case 'e':
-        case 'E':
-        case 'g':
-        case 'G':
-            s->conv = *p;
-            return p + 1;
-        default:
-            return nullptr;
-    }
+    char c = *p;
+    if (!rt_isrealconv(c) && c != 'd' && c != 'i' && c != 'u' && c != 'c' && c != 's')
+        return nullptr;
+    s->conv = c;
+    return p + 1;
 }
 
 bool takes(char conv, const rt_val& v) {

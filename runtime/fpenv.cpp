@@ -130,7 +130,7 @@ std::int64_t rt_toint64(double x) {
 
 bool rt_beyond_float(double x) {
     // From the largest float plus half its last place on, doubles round to infinity.
-    return !rt_isnan(x) && !rt_isinf(x) && std::isgreaterequal(std::fabs(x), 0x1.ffffffp127);
+    return rt_isfinite(x) && std::isgreaterequal(std::fabs(x), 0x1.ffffffp127);
 }
 
 bool rt_isnan(double x) {

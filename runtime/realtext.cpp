@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/fpenv.h"
 #include "runtime/pow10.h"
 #include "runtime/wide.h"
 
@@ -226,10 +227,10 @@ void rt_layreal(rt_num* num, double x, const rt_realspec& c) {
     bool neg = (bits >> 63) && mag != 0;
 
     // Infinity and not-a-number: a fixed text, zero-padded, never cut.
-    if (mag >= 0x7FF0000000000000ull) {
+    if (!rt_isfinite(x)) {
         rt_numstart(num, neg ? '-' : 0, false);
         bool g = c.conv == 'g' || c.conv == 'G';
-        bool inf = mag == 0x7FF0000000000000ull;
+        bool inf = rt_isinf(x);
         const char* text = inf ? "1.#INF" : "1.#QNAN";
         std::uint64_t has = inf ? 4 : 5;
         std::uint64_t want = g ? (c.alt ? std::max<std::uint64_t>(c.prec, 1) - 1 : 0) : c.prec;

@@ -78,7 +78,7 @@ int rt_sscanf(const char* text, const char* fmt, void* out, const char** end) {
         if (end) *end = stop;
         return 1;
     }
-    if (!std::strchr("eEfFgG", conv)) return 0;
+    if (!rt_isrealconv(conv)) return 0;
     double d;
     int r = rt_strtoreal(text, &d, &stop);
     if (r != 1) return r;
