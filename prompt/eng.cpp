@@ -144,7 +144,7 @@ std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text) {
     // cut so that the engineering format "%.<dec>[l]f E%-d<rest>" fits the format buffer.
     const char* letter = x->has_percent ? realletter(std::strchr(fmt, '%')) : x->conv;
     const char* rest = letter ? letter + 1 : "";
-    std::size_t room = VPR_FORM - 1 - (4 + (dec >= 10) + !single + 5);  // "%.", dec, l, f, " E%-d"
+    std::size_t room = VPR_FORM - 1 - vpr_realhead(dec, !single) - (sizeof " E%-d" - 1);
     std::size_t rn = 0;
     while (rn < room && rest[rn])
         ++rn;

@@ -1,10 +1,10 @@
 // The fewest decimals: decided from the value's 16-digit form by integer tests on its
 // digits, with the exact read-back only where those tests cannot tell.
 //
-// The trial text of a count n holds the form's first k digits (k from n and the
-// conversion letter), the last one rounded half away from zero on the next; it reads back
-// as the double nearest that decimal R. With F the form and v the value, in units of the
-// form's last digit: |v - F| <= 0.5, and the read-back lies within 1.11 of R (half a
+// The text that a count n prints is never built: it would hold the form's first k digits
+// (k from n and the conversion letter), the last one rounded half away from zero on the
+// next, and read back as the double nearest that decimal R. With F the form and v the value, in
+// units of the form's last digit: |v - F| <= 0.5, and the read-back lies within 1.11 of R (half a
 // double's spacing at R, which is below 10^16 units). So the read-back's distance from v
 // is the distance D = |R - F|, an integer of the digits, give or take 1.61: where D lies
 // at least NDEC_MARGIN units from the tolerance the answer is plain; only between is the
@@ -25,12 +25,14 @@
 
 namespace {
 
-constexpr int NDEC_TRIALS = 10;           // the counts 0 to 9
-constexpr int NDEC_TRIAL = 80;            // a trial text, terminator included
+constexpr int NDEC_TRIALS = 10;  // the counts 0 to 9
+// Under f, a whole part with its sign of this many characters or more has no count: the
+// rule of a text of 79 characters, within which a count's text must read back.
+constexpr int NDEC_WHOLE_MAX = 80;
 constexpr std::uint64_t NDEC_MARGIN = 3;  // units: covers the 1.61 above, and NDEC_EPS's error
 constexpr int DIGITS = RT_DIGITS;
 // The form's exponent at and below which every count reads back within the tolerance:
-// the value and every trial text lie below 10^(e + 1) <= 10^-9.
+// the value and every count's text lie below 10^(e + 1) <= 10^-9.
 constexpr int TINY_EXP = -10;
 // The tolerance is 10^(TOL_EXP - e) units at the exponent e (NDEC_EPS is 1e-9 and a unit
 // is 10^(e - 15)); below one unit from e = TOL_EXP + 1 on.
@@ -54,7 +56,7 @@ constexpr double UNIT[] = {1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-1
                            1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,
                            1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23};
 
-// The digits of the form that the trial text of the count n holds.
+// The digits of the form that the text of the count n holds.
 int digits_shown(char letter, int e, int n) {
     switch (letter) {
         case 'f':
@@ -68,7 +70,7 @@ int digits_shown(char letter, int e, int n) {
     }
 }
 
-// The count whose trial text holds k digits (under g the count 0 and 1 hold one).
+// The count whose text holds k digits (under g the count 0 and 1 hold one).
 int count_showing(char letter, int e, int k) {
     switch (letter) {
         case 'f':
@@ -110,8 +112,8 @@ constexpr std::uint64_t div_pow10(std::uint64_t m, int j) {
 static_assert(div_pow10(9999999999999999, 15) == 9 && div_pow10(9999999999999999, 16) == 0 &&
               div_pow10(1234567890123456, 1) == 123456789012345);
 
-// The trial text of k digits against the form: R - F in units, and its read-back, made
-// only on demand.
+// A count's text of k digits against the form, as numbers: R - F in units, and its
+// read-back, made only on demand.
 struct trial {
     const rt_digits& f;
     int k;
@@ -244,10 +246,10 @@ int ndec_of(vpr_val* x) {
     const rt_digits& f = vpr_digits(x);
     char letter = *x->conv;
     if (f.m == 0 || f.e <= TINY_EXP) return 0;
-    // Under f the trial text holds NDEC_TRIAL - 1 characters: a whole part with its sign
-    // that is longer is cut there and reads back as another number for every count.
+    // Under f a whole part with its sign of NDEC_WHOLE_MAX characters or more (1e79 and
+    // above) gets NDEC_MAX, though its text without decimals would read back exactly.
     bool fixed = letter == 'f' || letter == 'F';
-    if (fixed && f.e + 1 + x->neg >= NDEC_TRIAL) return NDEC_MAX;
+    if (fixed && f.e + 1 + x->neg >= NDEC_WHOLE_MAX) return NDEC_MAX;
     return x->code == CF_FLOAT ? ndec_single(f, x->neg, x->v.d, letter)
                                : ndec_double(f, x->neg, x->v.d, letter);
 }

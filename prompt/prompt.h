@@ -79,7 +79,9 @@ int8_t cf(const char* fmt);
 // The fewest decimals, 0 to 9, at which the real *value (a float when fmt classifies as
 // CF_FLOAT, else a double) printed under fmt's real conversion reads back within
 // NDEC_EPS; NDEC_MAX when none does or the value is not finite, 0 when fmt has no real
-// conversion letter or value is null (nothing is read then).
+// conversion letter or value is null (nothing is read then). Under f and F a value whose
+// whole part, with its minus sign, has 80 characters or more gets NDEC_MAX, though it
+// would read back exactly without decimals: ndec(&x, "lf") is 10 for x = 1e300.
 int ndec(const void* value, const char* fmt);
 
 // Shows *value under fmt on standard output, behind "label = " when label is not empty.

@@ -44,11 +44,11 @@ std::size_t fewest_decimals(vpr_val* x, const char* fmt, char* text) {
         rt_laydigits(&num, vpr_digits(x), x->neg, layout);
     else
         rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
-    // The built format's "%.", decimals, l and letter; the rest fills the format buffer.
-    std::size_t head = 4 + (dec >= 10) + (x->code == CF_DOUBLE);
+    // The rest behind the letter, as much as the format would take.
+    std::size_t room = VPR_FORM - 1 - vpr_realhead(dec, x->code == CF_DOUBLE);
     const char* rest = x->conv + 1;
     std::size_t rn = 0;
-    while (rn < VPR_FORM - 1 - head && rest[rn])
+    while (rn < room && rest[rn])
         ++rn;
     // g and G take the exponent form by the exponent, as the layout says; the rest may
     // hold the letter too.

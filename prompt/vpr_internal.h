@@ -28,6 +28,13 @@ inline const char* realletter(const char* s) {
     return nullptr;
 }
 
+// The length of the real format "%.<dec>[l]<letter>" (dec 0 to 10, l for a double) that
+// the display shows a real as, though it lays the number out without building it: the
+// text carried behind the letter is cut so that the format would fit VPR_FORM.
+constexpr std::size_t vpr_realhead(int dec, bool dbl) {
+    return 4 + (dec >= 10) + dbl;
+}
+
 // Appends s to the text in buf of size bytes, cut to what fits.
 inline void append_cut(char* buf, std::size_t size, const char* s) {
     std::size_t n = std::strlen(buf);

@@ -29,7 +29,10 @@ const ndec_case NDEC_CASES[] = {
     {hold(1e6), "lg", 0},
     {hold(std::numeric_limits<double>::infinity()), "lf", NDEC_MAX},
     {hold(3.4028235e38f), "e", 7},  // the largest float, no trap on the way
-    {hold(1e300), "lf", NDEC_MAX},  // trial texts cut to the trial buffer
+    {hold(1e300), "lf", NDEC_MAX},  // a whole part of 80 characters or more: no count
+    {hold(1e79), "lf", NDEC_MAX},
+    {hold(-1e78), "lf", NDEC_MAX},  // 79 digits and the sign
+    {hold(1e78), "lf", 0},          // 79 digits
 };
 
 TEST(ndec, fewest_decimals_table) {
