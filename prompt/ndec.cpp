@@ -10,18 +10,17 @@
 // at least NDEC_MARGIN units from the tolerance the answer is plain; only between is the
 // read-back made.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 
+#include "prompt/divpow10.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
 #include "runtime/fpenv.h"
 #include "runtime/realscan.h"
 #include "runtime/realtext.h"
-#include "runtime/wide.h"
 
 namespace {
 
@@ -38,14 +37,8 @@ constexpr int TINY_EXP = -10;
 // is 10^(e - 15)); below one unit from e = TOL_EXP + 1 on.
 constexpr int TOL_EXP = 6;
 
-// 10^0 to 10^16.
-constexpr auto TEN = [] {
-    std::array<std::uint64_t, DIGITS + 1> t{};
-    t[0] = 1;
-    for (int i = 1; i <= DIGITS; ++i)
-        t[i] = t[i - 1] * 10;
-    return t;
-}();
+constexpr const auto& TEN = VPR_TEN;  // 10^0 to 10^16
+static_assert(VPR_DIV_MAX == DIGITS);
 static_assert(TOL_EXP - (TINY_EXP + 1) <= DIGITS);
 
 // 10^-24 to 10^23: a unit of a single's form (exponents -9 to 38) as a double.
@@ -84,34 +77,6 @@ int count_showing(char letter, int e, int k) {
     }
 }
 
-// m / 10^j for m < 2^54 (every form's whole number) and 0 <= j <= 16, as a product: with
-// l the bits of 10^j, r = ceil(2^(63 + l) / 10^j) fits 64 bits and exceeds 2^(63 + l) /
-// 10^j by less than 1, so m * r / 2^(63 + l) exceeds m / 10^j by less than 2^(54 - 63 - l),
-// too little to reach the next whole number.
-struct division {
-    std::uint64_t r;
-    int shift;
-};
-
-constexpr auto DIVISIONS = [] {
-    std::array<division, DIGITS + 1> t{};
-    for (int j = 0; j <= DIGITS; ++j) {
-        int l = std::bit_width(TEN[j] - 1);  // ceil(log2(10^j))
-        rt_u128 p = rt_shl128(rt_u128{0, 1}, 63 + l);
-        t[j] = {rt_div64(rt_add64(p, TEN[j] - 1), TEN[j]), 63 + l};
-    }
-    return t;
-}();
-
-// m / 10^j for 1 <= j <= 16, where the shift passes 64: the high half of the product,
-// shifted.
-constexpr std::uint64_t div_pow10(std::uint64_t m, int j) {
-    const division& d = DIVISIONS[j];
-    return rt_mulhi64(m, d.r) >> (d.shift - 64);
-}
-static_assert(div_pow10(9999999999999999, 15) == 9 && div_pow10(9999999999999999, 16) == 0 &&
-              div_pow10(1234567890123456, 1) == 123456789012345);
-
 // A count's text of k digits against the form, as numbers: R - F in units, and its
 // read-back, made only on demand.
 struct trial {
@@ -131,7 +96,7 @@ struct trial {
             dist = f.m;
         } else {
             std::uint64_t scale = TEN[DIGITS - k];
-            head = div_pow10(f.m, DIGITS - k);
+            head = vpr_divpow10(f.m, DIGITS - k);
             std::uint64_t tail = f.m - head * scale;
             up = 2 * tail >= scale;  // the next digit is 5 or more
             dist = up ? scale - tail : tail;

@@ -2,6 +2,7 @@
 // nearest double of a decimal in text to real.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "runtime/pow10tab.h"
@@ -10,6 +11,7 @@
 // w times the 128-bit significand of 10^q (RT_POW10_MIN <= q <= RT_POW10_MAX): the top
 // 128 of the 192 product bits in *top, the low 64 in *low.
 inline void rt_mulpow10(std::uint64_t w, int q, rt_u128* top, std::uint64_t* low) {
+    assert(q >= RT_POW10_MIN && q <= RT_POW10_MAX);
     const rt_pow10& p = RT_POW10[q - RT_POW10_MIN];
     rt_u128 below = rt_mul64(w, p.lo);
     *top = rt_add64(rt_mul64(w, p.hi), below.hi);
@@ -18,5 +20,6 @@ inline void rt_mulpow10(std::uint64_t w, int q, rt_u128* top, std::uint64_t* low
 
 // The binary exponent of the power's significand: 10^q ~ significand * 2^(bits - 127).
 inline int rt_pow10bits(int q) {
+    assert(q >= RT_POW10_MIN && q <= RT_POW10_MAX);
     return RT_POW10[q - RT_POW10_MIN].bits;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,7 @@ static_assert(EXP_AT >= FORM_DIGITS && EXP_AT + 6 <= sizeof(rt_num::buf));
 // digit behind them. Returns how many digits are held now: a carry out of the top
 // leaves the single digit 1 and raises *e (9.9996 to four digits is 10.00).
 int round_to(char* d, int k, int* e) {
+    assert(k >= 0 && k < FORM_DIGITS);
     if (d[k] < '5') return k;
     for (int i = k - 1; i >= 0; --i) {
         if (d[i] != '9') {
@@ -101,8 +103,9 @@ constexpr auto PAIRS = [] {
 // the next two there. The multiplier exceeds 2^52 / 10^6 by less than 1, so t is high
 // by less than 10^8 units of 2^-52, and by less than 10^14 after three steps of 100:
 // at each step less than the room the exact fraction leaves below the next whole
-// number (checked for every v).
+// number (checked for every v by the test realtext.eight_digits_of_every_value).
 void write8(char* d, std::uint32_t v) {
+    assert(v < 100000000);
     constexpr std::uint64_t TO_PAIRS = (1ull << 52) / 1000000 + 1;
     constexpr std::uint64_t FRACTION = (1ull << 52) - 1;
     std::uint64_t t = v * TO_PAIRS;
@@ -208,6 +211,10 @@ void exact_form(double x, rt_digits* f) {
 
 }  // namespace
 
+void rt_digits8(char* d, std::uint32_t v) {
+    write8(d, v);
+}
+
 void rt_todigits(double x, rt_digits* f) {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(x) & ~(1ull << 63);
     if (bits == 0) {
@@ -217,6 +224,12 @@ void rt_todigits(double x, rt_digits* f) {
         return;
     }
     if (!scaled_form(bits, f)) exact_form(x, f);
+    write8(f->d, static_cast<std::uint32_t>(f->m / 100000000));
+    write8(f->d + 8, static_cast<std::uint32_t>(f->m % 100000000));
+}
+
+void rt_exactdigits(double x, rt_digits* f) {
+    exact_form(x, f);
     write8(f->d, static_cast<std::uint32_t>(f->m / 100000000));
     write8(f->d + 8, static_cast<std::uint32_t>(f->m % 100000000));
 }

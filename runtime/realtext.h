@@ -24,6 +24,14 @@ struct rt_digits {
 // The form of x, whose sign is ignored; x must be finite.
 void rt_todigits(double x, rt_digits* f);
 
+// The same form by the exact fallback alone, which rt_todigits takes where its one product
+// leaves the rounding undecided: slower, for every finite x.
+void rt_exactdigits(double x, rt_digits* f);
+
+// The eight decimal digits of v < 10^8 into d[0..8), leading zeros included: the
+// digit writer of rt_todigits.
+void rt_digits8(char* d, std::uint32_t v);
+
 struct rt_piece {
     const char* s;
     std::size_t n;

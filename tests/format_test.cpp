@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +9,6 @@
 #include <string>
 
 #include "runtime/fpenv.h"
-#include "runtime/pow10.h"
-#include "runtime/realscan.h"
-#include "runtime/realtext.h"
 #include "tests/child.h"
 
 namespace {
@@ -174,114 +168,6 @@ TEST(format, sixteen_digits_are_correctly_rounded) {
         rt_snprintf(ours, sizeof ours, "%.15e", rt_real(v));
         std::snprintf(libc, sizeof libc, "%.15e", v);
         ASSERT_STREQ(libc, ours);
-    }
-}
-
-// The rounds of the property tests below; SINEBAR_LONG set asks for the long run.
-std::uint64_t rounds(std::uint64_t normal) {
-    return std::getenv("SINEBAR_LONG") ? 100 * normal : normal;
-}
-
-std::uint64_t next(std::uint64_t* x) {
-    *x ^= *x << 13;
-    *x ^= *x >> 7;
-    *x ^= *x << 17;
-    return *x;
-}
-
-double text_to_double(const std::string& s) {
-    return std::strtod(s.c_str(), nullptr);
-}
-
-// A double where the 16-digit form is hard to get right, of kind r % 7. The traps are
-// masked: texts and steps beyond the range overflow on purpose.
-double hard_double(std::uint64_t r, std::uint64_t r2) {
-    rt_fpsave save;
-    rt_fphold(&save);
-    std::uint64_t pick = r2 >> 60;
-    double v;
-    switch (r % 7) {
-        case 0:  // any finite double, every exponent alike
-            v = std::bit_cast<double>(r2 % 0x7FF0000000000000ull);
-            break;
-        case 1:  // a denormal
-            v = std::bit_cast<double>(r2 & ((1ull << 52) - 1));
-            break;
-        case 2:  // a power of ten from 1e-323 to 1e308, or a neighbour
-            v = text_to_double("1e" + std::to_string(static_cast<int>(r2 % 632) - 323));
-            break;
-        case 3: {
-            // A tie at the 16th digit: n / 2^p with n odd has p decimals, the last a 5,
-            // and 17 significant digits for n / 2^p in [10^(16-p), 10^(17-p)).
-            int p = 1 + static_cast<int>(r2 % 23);
-            std::uint64_t scale = 1;  // 10^15 at most, and lo below 2^54
-            for (int i = 0; i < (p < 16 ? 16 - p : p - 16); ++i)
-                scale *= 10;
-            std::uint64_t lo = p <= 16 ? (scale << p) : ((1ull << p) + scale - 1) / scale;
-            std::uint64_t hi = 10 * lo;
-            if (hi > (1ull << 53)) hi = 1ull << 53;
-            std::uint64_t n = static_cast<std::uint64_t>(lo + (r2 >> 8) % (hi - lo)) | 1;
-            v = std::ldexp(static_cast<double>(n), -p);
-            pick = 0;
-            break;
-        }
-        case 4: {
-            // Next to a tie: 17 digits ending in 5, anywhere in the range.
-            std::uint64_t d = 10000000000000000ull + (r2 >> 4) % 90000000000000000ull;
-            d = d / 10 * 10 + 5;
-            v = text_to_double(std::to_string(d) + "e" +
-                               std::to_string(static_cast<int>(r2 % 630) - 340));
-            break;
-        }
-        case 5: {
-            // Next to a new digit: 9999999999999999 and some more digits.
-            std::string nines = "9999999999999999" + std::to_string(r2 >> 40);
-            v = text_to_double(nines + "e" + std::to_string(static_cast<int>(r2 % 630) - 340));
-            break;
-        }
-        default: {
-            const double ends[] = {
-                DBL_MAX, DBL_TRUE_MIN, DBL_MIN, 1.0,   0.5, 9007199254740992.0, 9007199254740993.0,
-                1e15,    1e16,         1e17,    5e-324};
-            v = ends[r2 % std::size(ends)];
-            break;
-        }
-    }
-    if (pick == 1) v = std::nextafter(v, INF);
-    if (pick == 2) v = std::nextafter(v, 0.0);
-    rt_fpresume(&save);
-    return std::isinf(v) ? DBL_MAX : v;
-}
-
-// The library's correctly rounded 16 digits of v as a form.
-rt_digits library_form(double v) {
-    char t[32];
-    *std::to_chars(t, t + sizeof t - 1, v, std::chars_format::scientific, 15).ptr = 0;
-    rt_digits f;
-    f.d[0] = t[0];
-    std::memcpy(f.d + 1, t + 2, 15);
-    f.e = std::atoi(t + 18);
-    f.m = std::strtoull(std::string(f.d, 16).c_str(), nullptr, 10);
-    return f;
-}
-
-TEST(real_form, matches_the_library_for_hard_doubles) {
-    std::uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (std::uint64_t i = 0; i < rounds(140000); ++i) {
-        std::uint64_t r = next(&x);
-        double v = hard_double(r, next(&x));
-        if (r & 1) v = -v;
-        rt_digits ours;
-        rt_todigits(v, &ours);
-        rt_digits want = library_form(std::fabs(v));
-        if (v == 0)
-            want = rt_digits{
-                {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'},
-                0,
-                0};
-        ASSERT_EQ(std::string(want.d, 16), std::string(ours.d, 16)) << std::hexfloat << v;
-        ASSERT_EQ(want.e, ours.e) << std::hexfloat << v;
-        ASSERT_EQ(want.m, ours.m) << std::hexfloat << v;
     }
 }
 

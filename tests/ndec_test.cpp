@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "prompt/divpow10.h"
 #include "prompt/prompt.h"
 #include "tests/support.h"
 
@@ -38,6 +39,30 @@ const ndec_case NDEC_CASES[] = {
 TEST(ndec, fewest_decimals_table) {
     for (const ndec_case& c : NDEC_CASES)
         EXPECT_EQ(c.want, ndec(c.value.bytes, c.fmt)) << c.fmt;
+}
+
+// The division by a power of ten where it is closest to going wrong: at k * 10^j - 1, the
+// most behind the point, and at k * 10^j, for the least and the largest k whose dividends
+// lie below the limit and random ones between; the error grows with the dividend.
+TEST(ndec, division_by_a_power_of_ten_at_its_boundaries) {
+    constexpr std::uint64_t EDGE = 100000;
+    std::uint64_t x = 0x2545F4914F6CDD1Dull;
+    for (int j = 1; j <= VPR_DIV_MAX; ++j) {
+        std::uint64_t p = VPR_TEN[j];
+        std::uint64_t top = (VPR_DIV_LIMIT - 1) / p;  // the largest k with k * p in range
+        auto check = [&](std::uint64_t k) {
+            for (std::uint64_t m : {k * p - 1, k * p})
+                if (m < VPR_DIV_LIMIT) {
+                    ASSERT_EQ(m / p, vpr_divpow10(m, j)) << m << " / 10^" << j;
+                }
+        };
+        for (std::uint64_t k = 1; k <= top && k <= EDGE; ++k)
+            check(k);
+        for (std::uint64_t k = top > EDGE ? top - EDGE : 1; k <= top + 1; ++k)
+            check(k);
+        for (std::uint64_t i = 0; i < EDGE; ++i)
+            check(1 + next(&x) % top);
+    }
 }
 
 }  // namespace

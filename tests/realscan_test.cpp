@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/fpenv.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -108,18 +109,6 @@ TEST(real_scan, nearest_double_for_the_public_vectors) {
 }  // namespace
 
 namespace {
-
-// The rounds of the property tests; SINEBAR_LONG set asks for the long run.
-std::uint64_t rounds(std::uint64_t normal) {
-    return std::getenv("SINEBAR_LONG") ? 100 * normal : normal;
-}
-
-std::uint64_t next(std::uint64_t* x) {
-    *x ^= *x << 13;
-    *x ^= *x >> 7;
-    *x ^= *x << 17;
-    return *x;
-}
 
 // strtod with the traps masked: texts beyond the range overflow inside it on purpose.
 double library_value(const std::string& text) {

@@ -1,7 +1,10 @@
 // Helpers shared by the test suites: a value held as the caller of vpr or vin holds it,
-// the report of the floating-point stop, and readable names for parameterised cases.
+// the report of the floating-point stop, readable names for parameterised cases, and the
+// rounds and random numbers of the property tests.
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -44,3 +47,17 @@ inline std::string stop_report(int status) {
 
 // Names the cases of INSTANTIATE_TEST_SUITE_P by their name field.
 constexpr auto CASE_NAME = [](const auto& info) { return std::string(info.param.name); };
+
+// The rounds of a property test; SINEBAR_LONG set asks for the long run, a hundred times
+// as many.
+inline std::uint64_t rounds(std::uint64_t normal) {
+    return std::getenv("SINEBAR_LONG") ? 100 * normal : normal;
+}
+
+// The next number of a xorshift generator whose state is *x (not zero).
+inline std::uint64_t next(std::uint64_t* x) {
+    *x ^= *x << 13;
+    *x ^= *x >> 7;
+    *x ^= *x << 17;
+    return *x;
+}
