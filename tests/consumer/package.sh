@@ -3,8 +3,8 @@
 # - twice, a second apart: the two builds give the same bytes;
 # - each holds what `cmake --install --component` of its component puts in place (the
 #   manual pages compressed): sinebar the program, libsinebar-dev the public header, the
-#   version header, the libraries in the multiarch folder, the CMake package and the
-#   pkg-config file, and no other header;
+#   version header, the libraries in the multiarch folder, the CMake package, the
+#   pkg-config file and the manual pages of the calls, and no other header;
 # - the control fields: names, version, the target's architecture, maintainer, Depends
 #   that cover every shared library the program needs;
 # - the documents: a machine-readable copyright with the licence of LICENSE, a Debian
@@ -60,7 +60,8 @@ for pair in program=sinebar dev=libsinebar-dev; do
   *) want=(include/sinebar/prompt/prompt.h include/sinebar/prompt/version.h
     "lib/$multiarch/libsinebar_prompt\.a" "lib/$multiarch/libsinebar_runtime\.a"
     "lib/$multiarch/cmake/sinebar/sinebarConfig\.cmake"
-    "lib/$multiarch/cmake/sinebar/sinebarTargets\.cmake" "lib/$multiarch/pkgconfig/sinebar\.pc") ;;
+    "lib/$multiarch/cmake/sinebar/sinebarTargets\.cmake" "lib/$multiarch/pkgconfig/sinebar\.pc"
+    share/man/man3/{cf,ndec,rt_conflush,rt_fpinit,vin,vpr}.3.gz) ;;
   esac
   want+=("share/doc/$package/copyright" "share/doc/$package/changelog\.Debian\.gz"
     "share/doc/$package/changelog\.gz")
