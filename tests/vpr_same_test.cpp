@@ -30,6 +30,10 @@
 
 namespace {
 
+// A frozen reference: the display as it was first built on the formatter, kept as it was.
+// It defines what the display shows. A change meant to change a shown text changes this
+// reference the same way, in the same commit; any other change leaves it alone, and a
+// difference from it is a fault of the display.
 namespace reference {
 
 constexpr std::size_t BIG = 512;
