@@ -1,5 +1,6 @@
-// The character classes of the scans and the display, in the C locale, and the copy of
-// a text that the runtime's reports are put together with.
+// The character classes of the scans and the display, in the C locale, the real
+// conversion letters, and the copy of a text and the line end that the runtime's reports
+// are put together with.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,10 @@ inline bool rt_isrealconv(char c) {
             return false;
     }
 }
+
+// The line end of the runtime's reports on standard error, which is unbuffered and written
+// byte for byte: CR LF.
+constexpr char RT_CRLF[] = "\r\n";
 
 // Copies the text s into buf at n, as far as size allows; returns the new length. No
 // library call, so it is safe in a signal handler.

@@ -126,14 +126,13 @@ bool write_all(int fd, const char* s, std::size_t n) {
 // Safe in a signal handler when reason is.
 void report(const char* what, const char* reason) {
     char msg[256];
-    constexpr std::size_t room = sizeof msg - 2;  // the line end always fits
+    constexpr std::size_t room = sizeof msg - (sizeof RT_CRLF - 1);  // the line end always fits
     std::size_t n = rt_copytext(msg, room, 0, program());
     n = rt_copytext(msg, room, n, ": cannot ");
     n = rt_copytext(msg, room, n, what);
     n = rt_copytext(msg, room, n, ": ");
     n = rt_copytext(msg, room, n, reason);
-    msg[n++] = '\r';
-    msg[n++] = '\n';
+    n = rt_copytext(msg, sizeof msg, n, RT_CRLF);
     write_all(2, msg, n);
 }
 

@@ -68,15 +68,19 @@ void rt_fpinit() {
 }
 
 void rt_fpstop(int kind) {
-    const char* what = kind == RT_FP_ZERODIVIDE ? "divide by 0\r\n"
-                       : kind == RT_FP_OVERFLOW ? "overflow\r\n"
-                                                : "invalid\r\n";
+    const char* what = kind == RT_FP_ZERODIVIDE ? "divide by 0"
+                       : kind == RT_FP_OVERFLOW ? "overflow"
+                                                : "invalid";
     char msg[96];
-    std::size_t n = rt_copytext(msg, sizeof msg, 0, "\r\nrun-time error M610");
+    std::size_t n = rt_copytext(msg, sizeof msg, 0, RT_CRLF);
+    n = rt_copytext(msg, sizeof msg, n, "run-time error M610");
     const char number[] = {static_cast<char>('0' + kind), 0};
     n = rt_copytext(msg, sizeof msg, n, number);
-    n = rt_copytext(msg, sizeof msg, n, ": MATH\r\n- floating-point error: ");
+    n = rt_copytext(msg, sizeof msg, n, ": MATH");
+    n = rt_copytext(msg, sizeof msg, n, RT_CRLF);
+    n = rt_copytext(msg, sizeof msg, n, "- floating-point error: ");
     n = rt_copytext(msg, sizeof msg, n, what);
+    n = rt_copytext(msg, sizeof msg, n, RT_CRLF);
     rt_err(msg, n);
     rt_conend();
     if (rt_fpstop_hook) rt_fpstop_hook(128 + kind);

@@ -16,6 +16,7 @@ double report(const char* name, const char* what, double value) {
     std::size_t n = rt_copytext(msg, sizeof msg, 0, name);
     n = rt_copytext(msg, sizeof msg, n, ": ");
     n = rt_copytext(msg, sizeof msg, n, what);
+    n = rt_copytext(msg, sizeof msg, n, RT_CRLF);
     rt_err(msg, n);
     return value;
 }
@@ -34,14 +35,14 @@ double quiet(F f) {
 
 double rt_sin(double x) {
     if (rt_isnan(x)) return x;
-    if (!std::isless(std::fabs(x), TLOSS_LIMIT)) return report("sin", "TLOSS error\r\n", 0.0);
+    if (!std::isless(std::fabs(x), TLOSS_LIMIT)) return report("sin", "TLOSS error", 0.0);
     return quiet([x] { return std::sin(x); });
 }
 
 double rt_log10(double x) {
     if (rt_isnan(x)) return x;
-    if (std::isless(std::fabs(x), DBL_MIN)) return report("log10", "SING error\r\n", -DBL_MAX);
-    if (std::isless(x, 0.0)) return report("log10", "DOMAIN error\r\n", -DBL_MAX);
+    if (std::isless(std::fabs(x), DBL_MIN)) return report("log10", "SING error", -DBL_MAX);
+    if (std::isless(x, 0.0)) return report("log10", "DOMAIN error", -DBL_MAX);
     if (rt_isinf(x)) return DBL_MAX;
     return quiet([x] { return std::log10(x); });
 }
@@ -50,7 +51,7 @@ double rt_pow(double x, double y) {
     if (rt_isnan(x) || rt_isnan(y)) return quiet([x, y] { return std::pow(x, y); });
     bool whole = std::floor(y) == y;
     if ((std::isless(x, 0.0) && !whole) || (x == 0.0 && std::islessequal(y, 0.0)))
-        return report("pow", "DOMAIN error\r\n", 0.0);
+        return report("pow", "DOMAIN error", 0.0);
     double r = quiet([x, y] { return std::pow(x, y); });
     if (rt_isinf(r) && !rt_isinf(x) && !rt_isinf(y)) return std::copysign(DBL_MAX, r);
     return r;
