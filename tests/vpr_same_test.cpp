@@ -348,16 +348,4 @@ TEST(vpr_sameness, edges) {
     EXPECT_EQ(0, t.failures);
 }
 
-TEST(vpr_sameness, power_table_is_what_rt_pow_gives) {
-    for (int k = ENG_TEN_MIN; k <= ENG_TEN_MAX; ++k) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(rt_pow(10.0, k)),
-                  std::bit_cast<std::uint64_t>(eng_ten(k)))
-            << "10^" << k << " is " << std::hexfloat << rt_pow(10.0, k);
-        // The floor of the logarithm of each power, which the stage reads from the form.
-        if (k > ENG_TEN_MIN) {
-            EXPECT_EQ(k, rt_floor(rt_log10(eng_ten(k)))) << k;
-        }
-    }
-}
-
 }  // namespace

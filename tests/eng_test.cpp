@@ -1,0 +1,44 @@
+// The powers of ten of the engineering notation stage.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "prompt/engten.h"
+#include "runtime/realscan.h"
+#include "runtime/rtmath.h"
+
+namespace {
+
+// Each power is the double nearest 10^k as the scanner reads it, but for the two that
+// are one unit in the last place above it.
+TEST(eng_ten, each_power_is_the_nearest_double_or_the_one_above) {
+    for (int k = ENG_TEN_MIN; k <= ENG_TEN_MAX; ++k) {
+        double nearest = rt_decimal(1, k, false);
+        if (k == 23 || k == 210) nearest = std::nextafter(nearest, HUGE_VAL);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(nearest), std::bit_cast<std::uint64_t>(eng_ten(k)))
+            << "10^" << k;
+    }
+}
+
+// The table holds what x86-64 glibc's pow gave when the display computed its powers with
+// it; elsewhere pow may differ in the last place (i686's libm does near 10^252), and the
+// table, not pow, is what the display uses.
+TEST(eng_ten, table_is_what_x86_64_glibc_pow_gives) {
+#if defined(__x86_64__) && defined(__GLIBC__)
+    for (int k = ENG_TEN_MIN; k <= ENG_TEN_MAX; ++k) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(rt_pow(10.0, k)),
+                  std::bit_cast<std::uint64_t>(eng_ten(k)))
+            << "10^" << k << " is " << std::hexfloat << rt_pow(10.0, k);
+        // The floor of the logarithm of each power, which the stage reads from the form.
+        if (k > ENG_TEN_MIN) {
+            EXPECT_EQ(k, rt_floor(rt_log10(eng_ten(k)))) << k;
+        }
+    }
+#else
+    GTEST_SKIP() << "pow here is not x86-64 glibc's, whose values the table holds";
+#endif
+}
+
+}  // namespace
