@@ -6,6 +6,12 @@
 #   unmasks the invalid, divide and overflow traps, and clang, unlike gcc, by default
 #   computes both sides of a branch and keeps one (the lift of a denormal in the
 #   engineering stage would then overflow on every large value).
+# - on 32-bit x86, arithmetic in SSE2 instead of the x87: the x87 keeps intermediates
+#   with a 64-bit significand and rounds them a second time when it stores a double,
+#   which puts a scanned value or a count of decimals one unit in the last place off.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|x86_64|AMD64)$")
+  set(SINEBAR_ARCH_OPTIONS -msse2 -mfpmath=sse)
+endif()
 # g++ 12 at -O3 reports overlaps that cannot happen inside std::string's operator+ of a
 # literal and a temporary (-Wrestrict): with g++ 12 it stays a warning, not an error.
 set(SINEBAR_GCC12_RESTRICT
@@ -14,6 +20,7 @@ set(SINEBAR_GCC12_RESTRICT
 function(sinebar_target_options)
   foreach(target IN LISTS ARGN)
     target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${SINEBAR_WERROR}>:-Werror>
-                                             -ftrapping-math ${SINEBAR_GCC12_RESTRICT})
+                                             -ftrapping-math ${SINEBAR_ARCH_OPTIONS}
+                                             ${SINEBAR_GCC12_RESTRICT})
   endforeach()
 endfunction()

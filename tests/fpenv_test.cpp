@@ -22,6 +22,7 @@ volatile double dbl_one = 1.0;
 volatile double dbl_big = 1e39;
 volatile double dbl_inf = HUGE_VAL;
 
+#if defined(__x86_64__) || defined(__i386__)
 // Leaves the given x87 exception flags pending, unmasked, and lets the next waiting
 // instruction deliver them together: the report must name the first of them.
 void pending(unsigned short flags) {
@@ -34,6 +35,7 @@ void pending(unsigned short flags) {
     asm volatile("fldenv %0" : : "m"(env));
     asm volatile("fwait");
 }
+#endif
 
 struct stop_case {
     const char* name;
@@ -54,8 +56,10 @@ const stop_case STOP_CASES[] = {
     {"sse_overflow", [] { dbl_one = dbl_big * 1e300 * 1e300; }, 132},
     {"float_store_overflow", [] { rt_tofloat(dbl_big); }, 132},
     {"sse_inf_minus_inf", [] { dbl_one = dbl_inf - dbl_inf; }, 129},
+#if defined(__x86_64__) || defined(__i386__)
     {"invalid_before_divide_before_overflow", [] { pending(0x01 | 0x04 | 0x08); }, 129},
     {"divide_before_overflow", [] { pending(0x04 | 0x08); }, 131},
+#endif
     {"int_of_infinity", [] { rt_toint64(HUGE_VAL); }, 129},
     {"int_of_2_to_63", [] { rt_toint64(0x1p63); }, 129},
     {"int_of_nan", [] { rt_toint64(std::nan("")); }, 129},
@@ -76,6 +80,12 @@ TEST_P(fp_stop, reports_writes_out_and_exits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(kinds, fp_stop, testing::ValuesIn(STOP_CASES), CASE_NAME);
+
+#if !defined(__x86_64__) && !defined(__i386__)
+TEST(fp_stop, pending_x87_flags) {
+    GTEST_SKIP() << "no x87 here: the order of several pending x87 exceptions does not apply";
+}
+#endif
 
 // Classification from the bits: every class, both signs, a signalling not-a-number
 // among them (a comparison would trap on it once the traps are on).
@@ -146,7 +156,7 @@ TEST(fp_environment, sigfpe_sent_from_outside_kills) {
             rt_printf("after\n");
         });
         EXPECT_EQ("", r.out);
-        EXPECT_EQ("", r.err);
+        EXPECT_EQ("", own_err(r.err));
         EXPECT_EQ(128 + SIGFPE, r.status);
     }
 }

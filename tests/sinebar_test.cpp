@@ -81,7 +81,7 @@ TEST_P(sinebar_run, output_reports_and_status) {
     const run_case& c = GetParam();
     child_result r = run_program(SINEBAR_PATH, c.input);
     EXPECT_EQ(PROMPTS + (c.d ? result(c.d) : ""), r.out);
-    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(c.err, own_err(r.err));
     EXPECT_EQ(c.status, r.status);
 }
 
@@ -148,6 +148,28 @@ int input_file(const std::string& text) {
     return fd;
 }
 
+#if defined(SINEBAR_EMULATED)
+// The peak resident set of sinebar on two short answers, in KiB.
+long short_run_peak() {
+    int in[2];
+    if (pipe(in) != 0 || write(in[1], "2\n60\n", 5) != 5) abort();
+    close(in[1]);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execl(SINEBAR_PATH, SINEBAR_PATH, static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    close(in[0]);
+    int status;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    return use.ru_maxrss;
+}
+#endif
+
 // A 64 MiB answer with no line end for its whole length: read in time linear in its
 // length and in memory of an eighth of it, and the next line is the next answer.
 // bench/giant_line.sh runs the same with 1 GiB.
@@ -186,7 +208,11 @@ TEST(sinebar_run, sixty_four_mebibyte_answer_line) {
     EXPECT_EQ(0, WEXITSTATUS(status));
     // The number goes on past the 39 characters that count: refused, the default 0.75.
     EXPECT_EQ(PROMPTS + result("0.2500"), got);
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(SINEBAR_EMULATED)
+    // The peak counts the emulator too (some 16 MiB under qemu-user): the bound holds
+    // for what the long line adds to the peak of a run on two short answers.
+    EXPECT_LT(use.ru_maxrss - short_run_peak(), 8 * 1024) << "peak resident set in KiB";
+#elif !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(use.ru_maxrss, 8 * 1024) << "peak resident set in KiB";
 #endif
     std::printf("peak resident set of sinebar: %ld KiB\n", use.ru_maxrss);
@@ -376,7 +402,7 @@ TEST_P(sinebar_io, arrived_report_and_status) {
     const io_case& c = GetParam();
     io_result r = c.run();
     EXPECT_EQ(c.arrived, r.arrived);
-    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(c.err, own_err(r.err));
     EXPECT_EQ(c.status, r.status);
 }
 

@@ -61,3 +61,15 @@ inline std::uint64_t next(std::uint64_t* x) {
     *x ^= *x << 17;
     return *x;
 }
+
+// Standard error of a program that died by a signal. Under an emulator (qemu-user, in the
+// cross builds) the emulator adds a line of its own, "qemu: uncaught target signal 8
+// (Floating point exception) - core dumped", that the program never wrote: taken off.
+inline std::string own_err(std::string err) {
+#ifdef SINEBAR_EMULATED
+    const std::string mark = "qemu: uncaught target signal ";
+    std::size_t at = err.rfind(mark);
+    if (at != std::string::npos && err.find('\n', at) == err.size() - 1) err.erase(at);
+#endif
+    return err;
+}
