@@ -219,7 +219,7 @@ int ndec_of(vpr_val* x) {
                                : ndec_double(f, x->neg, x->v.d, letter);
 }
 
-int ndec(const void* value, const char* fmt) {
+int prompt_c::ndec(const void* value, const char* fmt) {
     return ndec_code(value, fmt, cf(fmt));
 }
 

@@ -6,12 +6,12 @@
 // and s decide the kind wherever they stand in the code: "lf cm" is a char code and
 // "lf ms" a text code, so a unit belongs in vin's unit parameter, not in the code. The
 // variable behind a value pointer must be of the kind the code names:
-//   CF_CHAR char              CF_STRING char[40], a terminated text
-//   CF_SHORT, CF_INT std::int16_t          CF_USHORT, CF_UINT std::uint16_t
-//   CF_LONG std::int32_t      CF_ULONG std::uint32_t
+//   CF_CHAR char              CF_STRING char[PROMPT_TEXT], a terminated text
+//   CF_SHORT, CF_INT int16_t               CF_USHORT, CF_UINT uint16_t
+//   CF_LONG int32_t           CF_ULONG uint32_t
 //   CF_FLOAT float            CF_DOUBLE double
-// From C++ the calls check this themselves (the typed calls at the end of this header);
-// from C, or through a void pointer, the caller's word is taken.
+// The calls check this themselves, from C11 and from C++17 on (the typed calls, further
+// down); through a void pointer the caller's word is taken.
 //
 // Example:
 //   double width;
@@ -36,8 +36,8 @@
 //   may have interrupted a call that holds it.
 //
 // Nothing is kept between calls and nothing is allocated. A display works in a text of
-// 39 characters and a format of 19 (a longer format code is cut to what fits, and a unit
-// to 34 characters). A number shown is the number held: when its rendering would outgrow
+// PROMPT_TEXT - 1 (39) characters and a format of 19 (a longer format code is cut to what
+// fits, and a unit to 34 characters). A number shown is the number held: when its rendering would outgrow
 // the text, the padding of a field width gives way first, a real is then shown in
 // engineering notation, the zeros an integer's precision puts in front give way, and
 // only the text behind the number is cut. A bad format code prints "cf ERROR", then
@@ -46,6 +46,7 @@
 // line.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "prompt/version.h"  // SINEBAR_VERSION and its three numbers
@@ -72,9 +73,21 @@ enum {
 static const double NDEC_EPS = 1e-9;  // absolute read-back tolerance of ndec
 enum { NDEC_MAX = 10 };               // ndec's answer when no count from 0 to 9 reads back
 
+// The room of a text, its terminator included: a text variable is a char array of at
+// least PROMPT_TEXT, an answer counts up to PROMPT_TEXT - 1 characters, and a display
+// works in a text of as many.
+enum { PROMPT_TEXT = 40 };
+
 // The conversion code a format code names; a negative code, after printing
 // "cf ERROR" as a line, when it names none.
 int8_t cf(const char* fmt);
+
+// The plain calls, vin, vpr and ndec, take the variable on the caller's word. C reaches
+// them as (vin)(...) or through a function pointer, C++ as prompt_c::vin and so on; a
+// call written vin(...) is a typed call.
+#ifdef __cplusplus
+namespace prompt_c {
+#endif
 
 // The fewest decimals, 0 to 9, at which the real *value (a float when fmt classifies as
 // CF_FLOAT, else a double) printed under fmt's real conversion reads back within
@@ -95,14 +108,18 @@ void vpr(const char* label, const void* value, const char* fmt);
 
 // Asks "label [default unit] ? " and reads one answer line. Stores the answer's value in
 // *var, or the default converted to the kind when the answer yields none (empty, not a
-// number, end of input). Only the first 39 characters of an answer count: a number that
-// ends within them is read as typed and the rest of the line ignored; a number that goes
-// on past them yields none. A text variable is replaced by the first 39 characters of a
-// non-empty answer and kept otherwise.
+// number, end of input). Only the first PROMPT_TEXT - 1 (39) characters of an answer
+// count: a number that ends within them is read as typed and the rest of the line
+// ignored; a number that goes on past them yields none. A text variable is replaced by
+// the first 39 characters of a non-empty answer and kept otherwise.
 // The default of an integer kind is truncated to a 64-bit whole number whose low bits
 // are kept; a default outside that range, or outside the float range for a float, ends
 // the program with the floating-point stop, as does a float answer beyond that range.
 void vin(const char* label, void* var, const char* fmt, double def, const char* unit);
+
+#ifdef __cplusplus
+}  // namespace prompt_c
+#endif
 
 // Sets the floating-point behaviour the library's numbers are defined with: arithmetic in
 // the extended format rounding to nearest, and invalid operation, division by zero and
@@ -114,32 +131,42 @@ void rt_fpinit(void);
 // Writes out what the library has buffered for standard output.
 void rt_conflush(void);
 
-#ifdef __cplusplus
-}
-
-#include <cstddef>
-#include <cstdint>
-#include <type_traits>
-
-// Typed calls. From C++, vin, vpr and ndec with a pointer to an arithmetic type or with a
-// char array check that the variable is of the type the classified format code needs
-// (the table at the top; a char array of at least 40 holding a terminated text for vin's
-// CF_STRING, any char array holding a terminated text for vpr's; under CF_CHAR a char
-// array stands for its first char). When it is not, the call behaves as for a bad format
-// code without the "cf ERROR" line: vin writes the label, " [" and "VIN ERROR" as a line,
-// reads nothing and leaves the variable as it was; vpr writes "vpr ERROR" as a line;
-// ndec returns NDEC_MAX. A type that no kind uses (long, long long, bool, long double,
-// signed char) is always refused; int is std::int32_t here, so "d" with an int is
-// refused and "ld" takes it. ndec takes a float under a CF_FLOAT code and a double under
-// CF_DOUBLE and refuses every other kind. A matching call does exactly what the untyped
-// call does. A void or unsigned char pointer (raw storage) takes the untyped call, on
-// the caller's word.
+// Typed calls. A call written vin(...), vpr(...) or ndec(...) checks that the variable is
+// of the type the classified format code needs (the table at the top), from C11 through
+// _Generic and from C++ through overloads:
+// - Only a void pointer (and, for vpr and ndec, a const void pointer) takes the plain
+//   call, on the caller's word; a null pointer constant counts as one.
+// - A pointer to a type that no kind uses is refused when the call is compiled: enums
+//   (in C an enum is its integer type), structs, bool, signed and unsigned char (also
+//   uint8_t and std::byte), long, long long, long double, pointers, and a volatile or,
+//   for vin, a const variable. int is int32_t here, so it is taken under "ld" and
+//   refused under "d"; long is refused even where it is 32 bits wide.
+// - A variable of a type some kind uses, under a code of another kind, is refused when
+//   the call runs, as for a bad format code but without the "cf ERROR" line: vin writes
+//   the label, " [" and "VIN ERROR" as a line, reads nothing and leaves the variable as
+//   it was; vpr writes "vpr ERROR" as a line; ndec returns NDEC_MAX. From C++20 a format
+//   code written as a literal (or a constexpr char array of static storage) is checked
+//   when the call is compiled instead: the error names
+//   prompt_detail::format_code_names_a_kind_the_variable_does_not_have. A code held in
+//   a pointer or in a char array that is not const keeps the check at run time, and a
+//   literal that names no kind the run-time "cf ERROR"; a const char array that is not
+//   constexpr does not compile (make it static constexpr, or pass +code).
+// - Texts: vin under CF_STRING takes a char array of at least PROMPT_TEXT holding a
+//   terminated text (from C, whose _Generic sees the array as a char pointer, the
+//   array's sizeof counts, so a char pointer is refused). vpr under CF_STRING takes a
+//   char array holding a terminated text within its length, or a char pointer to a
+//   terminated text, shown up to the terminator (from C every char array is shown so).
+//   Under CF_CHAR a char array stands for its first char.
+// - ndec takes a float under a CF_FLOAT code and a double under CF_DOUBLE and refuses
+//   every other kind.
+// A call that passes the check does exactly what the plain call does.
 
 // The types of variable that the typed calls tell apart.
-enum vartype : unsigned char {
-    VT_OTHER,  // a type that no kind uses
-    VT_CHAR,
-    VT_TEXT,  // a char array
+enum {
+    VT_OTHER,  // a type that no kind uses: refused
+    VT_VOID,   // raw storage: the plain call
+    VT_CHAR,   // a char pointer; size is the chars known to be there
+    VT_TEXT,   // a char array of size chars
     VT_I16,
     VT_U16,
     VT_I32,
@@ -148,86 +175,251 @@ enum vartype : unsigned char {
     VT_DOUBLE
 };
 
-// The typed calls' entries; size is a char array's length. Callers use the overloads.
-void vin_typed(const char* label, void* var, vartype type, std::size_t size, const char* fmt,
+// The typed calls' entries, type one of the VT_ codes. Callers write vin, vpr and ndec.
+void vin_typed(const char* label, void* var, int type, size_t size, const char* fmt,
                double def, const char* unit);
-void vpr_typed(const char* label, const void* value, vartype type, std::size_t size,
-               const char* fmt);
-int ndec_typed(const void* value, vartype type, const char* fmt);
+void vpr_typed(const char* label, const void* value, int type, size_t size, const char* fmt);
+int ndec_typed(const void* value, int type, const char* fmt);
+
+#ifdef __cplusplus
+}
+#endif
+
+#if !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+// The VT_ code of a C argument; a type without one does not compile.
+#define PROMPT_VT_OUT(v)                                                                     \
+    _Generic((v), void*: VT_VOID, char*: VT_CHAR, int16_t*: VT_I16, uint16_t*: VT_U16,       \
+             int32_t*: VT_I32, uint32_t*: VT_U32, float*: VT_FLOAT, double*: VT_DOUBLE)
+#define PROMPT_VT_IN(v)                                                                       \
+    _Generic((v), void*: VT_VOID, const void*: VT_VOID, char*: VT_CHAR, const char*: VT_CHAR, \
+             int16_t*: VT_I16, const int16_t*: VT_I16, uint16_t*: VT_U16,                    \
+             const uint16_t*: VT_U16, int32_t*: VT_I32, const int32_t*: VT_I32,              \
+             uint32_t*: VT_U32, const uint32_t*: VT_U32, float*: VT_FLOAT,                   \
+             const float*: VT_FLOAT, double*: VT_DOUBLE, const double*: VT_DOUBLE)
+#define vin(label, var, fmt, def, unit) \
+    vin_typed((label), (var), PROMPT_VT_OUT(var), sizeof(var), (fmt), (def), (unit))
+#define vpr(label, value, fmt) vpr_typed((label), (value), PROMPT_VT_IN(value), sizeof(value), (fmt))
+#define ndec(value, fmt) ndec_typed((value), PROMPT_VT_IN(value), (fmt))
+#endif
+
+#ifdef __cplusplus
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "runtime/chars.h"
 
 namespace prompt_detail {
 
-// A is the argument's type: a pointer, or an array that stands for one.
-template <typename A>
-using pointee = std::remove_pointer_t<std::decay_t<A>>;
-
-template <typename A>
-constexpr bool is_text() {
-    if constexpr (std::is_array_v<A>)
-        return std::is_same_v<std::remove_cv_t<std::remove_extent_t<A>>, char>;
-    return false;
+// cf's classification, without its message: the code the letters of fmt name.
+constexpr int classify(const char* fmt) {
+    bool c = false, s = false, di = false, u = false, real = false, h = false, l = false;
+    for (const char* p = fmt; p && *p; ++p) {
+        switch (*p) {
+            case 'c':
+                c = true;
+                break;
+            case 's':
+                s = true;
+                break;
+            case 'd':
+            case 'i':
+                di = true;
+                break;
+            case 'u':
+                u = true;
+                break;
+            case 'h':
+                h = true;
+                break;
+            case 'l':
+            case 'L':
+                l = true;
+                break;
+            default:
+                real = real || rt_isrealconv(*p);
+                break;
+        }
+    }
+    if (c) return CF_CHAR;
+    if (s) return CF_STRING;
+    int code = -1;
+    // Each letter class sets the code, so the later test wins.
+    if (di) code = CF_INT;
+    if (u) code = CF_UINT;
+    if (real) code = CF_FLOAT;
+    if (h) code -= 2;
+    if (l) code += code == CF_FLOAT ? 1 : 2;
+    return code;
 }
 
-// Whether a call that reads through an argument of type V (as a forwarding reference
-// deduces it) is typed.
+enum { CALL_VIN, CALL_VPR, CALL_NDEC };
+
+// Whether a variable of the VT_ type holds a value of the kind code, for every kind but
+// text. A char array holds a char in its first element.
+constexpr bool holds(int code, int type) {
+    switch (code) {
+        case CF_CHAR:
+            return type == VT_CHAR || type == VT_TEXT;
+        case CF_SHORT:
+        case CF_INT:
+            return type == VT_I16;
+        case CF_USHORT:
+        case CF_UINT:
+            return type == VT_U16;
+        case CF_LONG:
+            return type == VT_I32;
+        case CF_ULONG:
+            return type == VT_U32;
+        case CF_FLOAT:
+            return type == VT_FLOAT;
+        case CF_DOUBLE:
+            return type == VT_DOUBLE;
+        default:
+            return false;
+    }
+}
+
+// Whether the call takes a variable of the VT_ type, with room for size chars, under the
+// conversion code; that a text holds its terminator is left to the run time.
+constexpr bool accepts(int call, int code, int type, std::size_t size) {
+    bool chars = type == VT_CHAR || type == VT_TEXT;
+    switch (call) {
+        case CALL_VIN:
+            return code == CF_STRING ? chars && size >= PROMPT_TEXT : holds(code, type);
+        case CALL_VPR:
+            return code == CF_STRING ? chars : holds(code, type);
+        default:
+            return (code == CF_FLOAT || code == CF_DOUBLE) && holds(code, type);
+    }
+}
+
+// V is the argument's type as a forwarding reference deduces it: a pointer, or an array
+// that stands for one.
 template <typename V>
-constexpr bool typed_in() {
-    using A = std::remove_reference_t<V>;
-    using T = pointee<A>;
-    if constexpr (!std::is_pointer_v<std::decay_t<A>> || !std::is_arithmetic_v<T>) return false;
-    if constexpr (std::is_volatile_v<T>) return false;
-    return !std::is_same_v<std::remove_cv_t<T>, unsigned char>;
-}
+using pointee = std::remove_pointer_t<std::decay_t<V>>;
 
-// The same for a call that stores through it.
 template <typename V>
-constexpr bool typed_out() {
-    return typed_in<V>() && !std::is_const_v<pointee<std::remove_reference_t<V>>>;
+constexpr bool is_raw() {
+    using P = std::decay_t<V>;
+    if constexpr (std::is_pointer_v<P>) return std::is_void_v<pointee<V>>;
+    return std::is_same_v<P, std::nullptr_t>;
 }
 
-template <typename A>
-constexpr vartype type_of() {
-    using T = std::remove_cv_t<pointee<A>>;
-    if constexpr (is_text<A>()) return VT_TEXT;
-    if constexpr (std::is_same_v<T, char>) return VT_CHAR;
-    if constexpr (std::is_same_v<T, std::int16_t>) return VT_I16;
-    if constexpr (std::is_same_v<T, std::uint16_t>) return VT_U16;
-    if constexpr (std::is_same_v<T, std::int32_t>) return VT_I32;
-    if constexpr (std::is_same_v<T, std::uint32_t>) return VT_U32;
-    if constexpr (std::is_same_v<T, float>) return VT_FLOAT;
-    if constexpr (std::is_same_v<T, double>) return VT_DOUBLE;
-    return VT_OTHER;
+template <typename V>
+constexpr int type_of() {
+    using T = std::remove_cv_t<pointee<V>>;
+    if constexpr (!std::is_pointer_v<std::decay_t<V>> || std::is_volatile_v<pointee<V>>)
+        return VT_OTHER;
+    else if constexpr (std::is_same_v<T, char>)
+        return std::is_array_v<std::remove_reference_t<V>> ? VT_TEXT : VT_CHAR;
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return VT_I16;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return VT_U16;
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return VT_I32;
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return VT_U32;
+    else if constexpr (std::is_same_v<T, float>)
+        return VT_FLOAT;
+    else if constexpr (std::is_same_v<T, double>)
+        return VT_DOUBLE;
+    else
+        return VT_OTHER;
 }
 
-template <typename A>
+template <typename V>
 constexpr std::size_t size_of() {
+    using A = std::remove_reference_t<V>;
     if constexpr (std::is_array_v<A>) return std::extent_v<A>;
     return 1;
 }
 
-// Arguments of the typed calls: a variable that vin stores into, and one that vpr and
-// ndec read.
-template <typename V>
-concept var_out = typed_out<V>();
-template <typename V>
-concept var_in = typed_in<V>();
+// The refusals made when the call is compiled.
+template <typename V, bool stores>
+constexpr void check() {
+    static_assert(std::is_pointer_v<std::decay_t<V>>,
+                  "a typed call takes the variable's address, or a char array");
+    static_assert(type_of<V>() != VT_OTHER || !std::is_pointer_v<std::decay_t<V>>,
+                  "no kind uses the variable's type: char, int16_t, uint16_t, int32_t, "
+                  "uint32_t, float, double and char arrays do; a void pointer is raw storage");
+    static_assert(!stores || !std::is_const_v<pointee<V>>, "vin stores into the variable");
+}
+
+#if __cplusplus >= 202002L
+// Called, only, by the check of a literal format code when it is compiled: a call of a
+// function that is not constexpr there is the compile error, and its name the message.
+void format_code_names_a_kind_the_variable_does_not_have();
+
+// A string literal (or a constexpr const char array), as a forwarding reference deduces it.
+template <typename S>
+constexpr bool is_literal =
+    std::is_lvalue_reference_v<S> && std::is_array_v<std::remove_reference_t<S>> &&
+    std::is_same_v<std::remove_extent_t<std::remove_reference_t<S>>, const char>;
+
+// The format code of a typed call: a literal is classified and checked against the
+// variable when the call is compiled, any other code when it runs.
+template <int call, int type, std::size_t size>
+class checked_code {
+public:
+    template <typename S, std::enable_if_t<is_literal<S>, int> = 0>
+    consteval checked_code(S&& fmt) : fmt_(fmt) {
+        int code = classify(fmt);
+        if (type != VT_OTHER && code >= 0 && !accepts(call, code, type, size))
+            format_code_names_a_kind_the_variable_does_not_have();
+    }
+    template <typename S,
+              std::enable_if_t<!is_literal<S> && std::is_convertible_v<S, const char*>, int> = 0>
+    constexpr checked_code(S&& fmt) : fmt_(fmt) {}
+    constexpr operator const char*() const { return fmt_; }
+
+private:
+    const char* fmt_;
+};
+
+template <int call, typename V>
+using code = checked_code<call, type_of<V>(), size_of<V>()>;
+#else
+template <int call, typename V>
+using code = const char*;
+#endif
 
 }  // namespace prompt_detail
 
-template <prompt_detail::var_out V>
+template <typename V, std::enable_if_t<!prompt_detail::is_raw<V>(), int> = 0>
+void vin(const char* label, V&& var, prompt_detail::code<prompt_detail::CALL_VIN, V> fmt,
+         double def, const char* unit) {
+    prompt_detail::check<V, true>();
+    vin_typed(label, var, prompt_detail::type_of<V>(), prompt_detail::size_of<V>(), fmt, def,
+              unit);
+}
+
+template <typename V, std::enable_if_t<!prompt_detail::is_raw<V>(), int> = 0>
+void vpr(const char* label, V&& value, prompt_detail::code<prompt_detail::CALL_VPR, V> fmt) {
+    prompt_detail::check<V, false>();
+    vpr_typed(label, value, prompt_detail::type_of<V>(), prompt_detail::size_of<V>(), fmt);
+}
+
+template <typename V, std::enable_if_t<!prompt_detail::is_raw<V>(), int> = 0>
+int ndec(V&& value, prompt_detail::code<prompt_detail::CALL_NDEC, V> fmt) {
+    prompt_detail::check<V, false>();
+    return ndec_typed(value, prompt_detail::type_of<V>(), fmt);
+}
+
+// Raw storage: the plain calls.
+template <typename V, std::enable_if_t<prompt_detail::is_raw<V>(), int> = 0>
 void vin(const char* label, V&& var, const char* fmt, double def, const char* unit) {
-    using A = std::remove_reference_t<V>;
-    vin_typed(label, var, prompt_detail::type_of<A>(), prompt_detail::size_of<A>(), fmt, def, unit);
+    prompt_c::vin(label, var, fmt, def, unit);
 }
 
-template <prompt_detail::var_in V>
+template <typename V, std::enable_if_t<prompt_detail::is_raw<V>(), int> = 0>
 void vpr(const char* label, V&& value, const char* fmt) {
-    using A = std::remove_reference_t<V>;
-    vpr_typed(label, value, prompt_detail::type_of<A>(), prompt_detail::size_of<A>(), fmt);
+    prompt_c::vpr(label, value, fmt);
 }
 
-template <prompt_detail::var_in V>
+template <typename V, std::enable_if_t<prompt_detail::is_raw<V>(), int> = 0>
 int ndec(V&& value, const char* fmt) {
-    return ndec_typed(value, prompt_detail::type_of<std::remove_reference_t<V>>(), fmt);
+    return prompt_c::ndec(value, fmt);
 }
 #endif

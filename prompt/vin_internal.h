@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::size_t VIN_TEXT = 40;  // a text variable's room, terminator included
-constexpr std::size_t VIN_KEEP = 39;  // the characters of an answer that count
+#include "prompt/prompt.h"
+
+constexpr std::size_t VIN_TEXT = PROMPT_TEXT;      // a text variable's room, terminator included
+constexpr std::size_t VIN_KEEP = PROMPT_TEXT - 1;  // the characters of an answer that count
 
 // Writes the label (a null label is empty) and " [".
 void vin_head(const char* label);

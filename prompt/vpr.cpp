@@ -92,7 +92,7 @@ std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
     return std::strlen(text);
 }
 
-void vpr(const char* label, const void* value, const char* fmt) {
+void prompt_c::vpr(const char* label, const void* value, const char* fmt) {
     rt_concall call;  // the call's output, "cf ERROR" included, in one piece
     vpr_show(label, value, fmt, cf(fmt));
 }

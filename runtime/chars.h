@@ -14,7 +14,7 @@ inline bool rt_isspace(char c) {
 }
 
 // A conversion letter of a real: e, E, f, F, g or G.
-inline bool rt_isrealconv(char c) {
+constexpr bool rt_isrealconv(char c) {
     switch (c) {
         case 'e':
         case 'E':

@@ -108,7 +108,8 @@ TEST(no_heap, display_and_input_of_every_kind) {
     console_capture console(answers);
     long n = allocations_in([&] {
         for (const kind& k : kinds) {
-            alignas(8) unsigned char var[40] = "text";  // raw storage: the untyped calls
+            alignas(8) unsigned char bytes[40] = "text";
+            void* var = bytes;  // raw storage: the plain calls
             vin("Value", var, k.fmt, k.def, "unit");
             vpr("Value", var, k.fmt);
         }

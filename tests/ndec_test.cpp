@@ -38,7 +38,7 @@ const ndec_case NDEC_CASES[] = {
 
 TEST(ndec, fewest_decimals_table) {
     for (const ndec_case& c : NDEC_CASES)
-        EXPECT_EQ(c.want, ndec(c.value.bytes, c.fmt)) << c.fmt;
+        EXPECT_EQ(c.want, ndec(static_cast<const void*>(c.value.bytes), c.fmt)) << c.fmt;
 }
 
 // The division by a power of ten where it is closest to going wrong: at k * 10^j - 1, the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,12 +11,21 @@
 
 namespace {
 
-// Which arguments take the typed calls: a const variable cannot be stored into (as
-// before, a compile error), raw storage and void pointers take the untyped calls.
-static_assert(prompt_detail::var_out<double*> && prompt_detail::var_out<char (&)[40]>);
-static_assert(!prompt_detail::var_out<const double*> && prompt_detail::var_in<const double*>);
-static_assert(prompt_detail::var_in<const char (&)[6]> && prompt_detail::var_in<long*>);
-static_assert(!prompt_detail::var_in<unsigned char*> && !prompt_detail::var_in<void*>);
+// How the typed calls see an argument: only void pointers (and null) are raw storage, a
+// char array is a text, a char pointer a char that may begin a text, and every other
+// type that no kind uses is refused (the compile-time refusals are in typed_refusals.sh).
+static_assert(prompt_detail::is_raw<void*>() && prompt_detail::is_raw<const void*&>());
+static_assert(prompt_detail::is_raw<std::nullptr_t>() && !prompt_detail::is_raw<unsigned char*>());
+static_assert(prompt_detail::type_of<char (&)[40]>() == VT_TEXT);
+static_assert(prompt_detail::type_of<const char (&)[6]>() == VT_TEXT);
+static_assert(prompt_detail::type_of<const char*>() == VT_CHAR);
+static_assert(prompt_detail::type_of<int*>() == VT_I32);  // a 32-bit int is a long here
+static_assert(prompt_detail::type_of<long*>() == VT_OTHER);
+static_assert(prompt_detail::type_of<std::uint8_t*>() == VT_OTHER);
+static_assert(prompt_detail::type_of<std::byte*>() == VT_OTHER);
+static_assert(prompt_detail::type_of<bool*>() == VT_OTHER);
+static_assert(prompt_detail::type_of<volatile double*>() == VT_OTHER);
+static_assert(prompt_detail::type_of<char (*)[40]>() == VT_OTHER);
 
 constexpr unsigned char GUARD = 0x5A;
 
@@ -95,17 +105,41 @@ TEST(typed, a_variable_of_another_width_or_kind_is_refused) {
     expect_vpr_refused<int>("d");
     expect_vpr_refused<float>("lf");
     expect_vpr_refused<std::uint16_t>("lu");
+    expect_vpr_refused<char[8]>("lf");  // a text is no double
 }
 
-TEST(typed, types_that_no_kind_uses_are_always_refused) {
-    expect_vin_refused<long>("ld");
-    expect_vin_refused<long long>("ld");
-    expect_vin_refused<unsigned long>("lu");
-    expect_vin_refused<bool>("d");
-    expect_vin_refused<long double>("Lf");
-    expect_vin_refused<signed char>("c");
-    expect_vpr_refused<long>("ld");
-    expect_vpr_refused<long double>("Lf");
+// A char pointer under a text code: vpr shows the terminated text behind it (a char
+// array, a literal, a string's text), vin refuses it, as a pointer says nothing of the
+// room behind it. Under a char code it points to the char.
+TEST(typed, a_char_pointer_is_a_text_for_vpr_only) {
+    std::string held = "brass";
+    char room[64] = "steel";
+    char* in_room = room;
+    const char* literal = "bronze";
+    struct {
+        const char* label;
+        const char* text;
+        const char* fmt;
+        const char* want;
+    } const shows[] = {
+        {"Name", held.c_str(), "s\n", "Name = brass\r\n"},
+        {"Other", literal, "s", "Other = bronze"},
+        {"", in_room, "%-7s|", "steel  |"},
+        {"First", literal, "c", "First = b"},
+        {"Real", literal, "lf", "vpr ERROR\r\n"},
+    };
+    for (const auto& c : shows) {
+        console_capture console;
+        vpr(c.label, c.text, c.fmt);
+        EXPECT_EQ(c.want, console.out()) << c.fmt;
+    }
+    const char* text_code = "s";
+    console_capture console("new\n");
+    vin("Q", in_room, text_code, 0, "");
+    EXPECT_EQ("Q [VIN ERROR\r\n", console.out());
+    EXPECT_STREQ("steel", room);
+    vin("C", in_room, "c", 0, "");
+    EXPECT_EQ('n', room[0]);
 }
 
 TEST(typed, a_text_must_hold_its_terminator) {
@@ -232,14 +266,19 @@ TEST(typed, ndec_takes_a_float_or_a_double_of_its_kind) {
     float f = 0.1f;
     double d = 0.75;
     std::int16_t i = 5;
+    // Codes held in variables: a literal of another kind does not compile.
+    const char* f_code = "f";
+    const char* lf_code = "lf";
+    const char* d_code = "d";
+    const char* hf_code = "hf";
     console_capture console;
     EXPECT_EQ(ndec(static_cast<const void*>(&f), "f"), ndec(&f, "f"));
     EXPECT_EQ(ndec(static_cast<const void*>(&d), "lf"), ndec(&d, "lf"));
     EXPECT_EQ(2, ndec(&d, "lf"));
-    EXPECT_EQ(NDEC_MAX, ndec(&d, "f"));
-    EXPECT_EQ(NDEC_MAX, ndec(&f, "lf"));
-    EXPECT_EQ(NDEC_MAX, ndec(&i, "d"));
-    EXPECT_EQ(NDEC_MAX, ndec(&d, "hf"));  // a real letter, but a long code
+    EXPECT_EQ(NDEC_MAX, ndec(&d, f_code));
+    EXPECT_EQ(NDEC_MAX, ndec(&f, lf_code));
+    EXPECT_EQ(NDEC_MAX, ndec(&i, d_code));
+    EXPECT_EQ(NDEC_MAX, ndec(&d, hf_code));  // a real letter, but a long code
     EXPECT_EQ("", console.out());
 }
 

@@ -88,7 +88,7 @@ TEST_P(vin_kinds, prompt_and_stored_value) {
     held var;
     std::memset(var.bytes, 0x55, sizeof var.bytes);
     console_capture console(c.answer);
-    vin("Q", var.bytes, c.fmt, c.def, c.unit);
+    vin("Q", static_cast<void*>(var.bytes), c.fmt, c.def, c.unit);
     EXPECT_EQ(std::string("Q") + c.prompt, console.out());
     EXPECT_EQ(0, std::memcmp(var.bytes, c.stored.bytes, c.size));
     for (std::size_t i = c.size; i < sizeof var.bytes; ++i)
@@ -198,7 +198,7 @@ TEST_P(vin_stop, ends_with_the_floating_point_stop) {
     child_result r = run_child(
         [&c] {
             unsigned char var[8];
-            vin("Q", var, c.fmt, c.def, "");
+            vin("Q", static_cast<void*>(var), c.fmt, c.def, "");
         },
         c.answer);
     EXPECT_EQ(c.status, r.status);

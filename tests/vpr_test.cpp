@@ -18,7 +18,7 @@ namespace {
 
 std::string shown(const char* label, const held& v, const char* fmt) {
     console_capture console;
-    vpr(label, v.bytes, fmt);
+    vpr(label, static_cast<const void*>(v.bytes), fmt);
     return console.out();
 }
 

@@ -1,0 +1,38 @@
+/* A C11 caller of the typed calls: a variable of each width its code names is taken, one
+   of another width is refused when the call runs (int is 32 bits here: "ld", not "d"),
+   a char pointer is shown as a text, and the plain calls are reached as (vin)(...) and
+   through a void pointer. tests/c_caller.sh runs it and compares its output. */
+#include <stdint.h>
+
+#include "prompt/prompt.h"
+
+int main(void) {
+    int16_t small = 0;
+    int32_t count = 0;
+    int wide = 7;
+    char name[PROMPT_TEXT] = "brass";
+    double width = 0;
+    float ratio = 0;
+    void* raw = &ratio;
+    const char* other = "bronze";
+
+    vin("Small", &small, "d", 5, "");
+    vin("Count", &count, "ld", 3, "");
+    vin("Wide", &wide, "d", 3, ""); /* refused: nothing read, wide kept */
+    vin("Name", name, "s", 0, "");
+    (vin)("Width", &width, "lf", 2.5, "mm");
+    vin("Ratio", raw, "f", 0.5, "");
+
+    vpr("Small", &small, "d\n");
+    vpr("Count", &count, "ld\n");
+    vpr("Wide", &wide, "ld\n");
+    vpr("Wide", &wide, "d\n"); /* refused */
+    vpr("Name", name, "s\n");
+    vpr("Other", other, "s\n");
+    vpr("Width", &width, "lf\n");
+    vpr("Ratio", &ratio, "f\n");
+    int32_t decimals[2] = {ndec(&width, "lf"), ndec(&count, "ld")}; /* 1, and refused */
+    vpr("Decimals", &decimals[0], "ld\n");
+    vpr("Refused", &decimals[1], "ld\n");
+    return 0;
+}
