@@ -37,10 +37,10 @@
 //
 // Nothing is kept between calls and nothing is allocated. A display works in a text of
 // PROMPT_TEXT - 1 (39) characters and a format of 19 (a longer format code is cut to what
-// fits, and a unit to 34 characters). A number shown is the number held: when its rendering would outgrow
-// the text, the padding of a field width gives way first, a real is then shown in
-// engineering notation, the zeros an integer's precision puts in front give way, and
-// only the text behind the number is cut. A bad format code prints "cf ERROR", then
+// fits, and a unit to 34 characters). A number shown is the number held: when its
+// rendering would outgrow the text, the padding of a field width gives way first, a real
+// is then shown in engineering notation, the zeros an integer's precision puts in front
+// give way, and only the text behind the number is cut. A bad format code prints "cf ERROR", then
 // "vpr ERROR" or "VIN ERROR", each as a line, and the call returns. A null label or unit
 // is empty text, a null format code a bad one; a null variable gives "VIN ERROR" as a
 // line.
@@ -176,8 +176,8 @@ enum {
 };
 
 // The typed calls' entries, type one of the VT_ codes. Callers write vin, vpr and ndec.
-void vin_typed(const char* label, void* var, int type, size_t size, const char* fmt,
-               double def, const char* unit);
+void vin_typed(const char* label, void* var, int type, size_t size, const char* fmt, double def,
+               const char* unit);
 void vpr_typed(const char* label, const void* value, int type, size_t size, const char* fmt);
 int ndec_typed(const void* value, int type, const char* fmt);
 
@@ -187,10 +187,10 @@ int ndec_typed(const void* value, int type, const char* fmt);
 
 #if !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 // The VT_ code of a C argument; a type without one does not compile.
-#define PROMPT_VT_OUT(v)                                                                     \
+#define PROMPT_VT_OUT(v) \
     _Generic((v), void*: VT_VOID, char*: VT_CHAR, int16_t*: VT_I16, uint16_t*: VT_U16,       \
              int32_t*: VT_I32, uint32_t*: VT_U32, float*: VT_FLOAT, double*: VT_DOUBLE)
-#define PROMPT_VT_IN(v)                                                                       \
+#define PROMPT_VT_IN(v) \
     _Generic((v), void*: VT_VOID, const void*: VT_VOID, char*: VT_CHAR, const char*: VT_CHAR, \
              int16_t*: VT_I16, const int16_t*: VT_I16, uint16_t*: VT_U16,                    \
              const uint16_t*: VT_U16, int32_t*: VT_I32, const int32_t*: VT_I32,              \
@@ -198,7 +198,8 @@ int ndec_typed(const void* value, int type, const char* fmt);
              const float*: VT_FLOAT, double*: VT_DOUBLE, const double*: VT_DOUBLE)
 #define vin(label, var, fmt, def, unit) \
     vin_typed((label), (var), PROMPT_VT_OUT(var), sizeof(var), (fmt), (def), (unit))
-#define vpr(label, value, fmt) vpr_typed((label), (value), PROMPT_VT_IN(value), sizeof(value), (fmt))
+#define vpr(label, value, fmt) \
+    vpr_typed((label), (value), PROMPT_VT_IN(value), sizeof(value), (fmt))
 #define ndec(value, fmt) ndec_typed((value), PROMPT_VT_IN(value), (fmt))
 #endif
 
@@ -206,8 +207,6 @@ int ndec_typed(const void* value, int type, const char* fmt);
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-
-#include "runtime/chars.h"
 
 namespace prompt_detail {
 
@@ -229,6 +228,14 @@ constexpr int classify(const char* fmt) {
             case 'u':
                 u = true;
                 break;
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G':
+                real = true;
+                break;
             case 'h':
                 h = true;
                 break;
@@ -237,7 +244,6 @@ constexpr int classify(const char* fmt) {
                 l = true;
                 break;
             default:
-                real = real || rt_isrealconv(*p);
                 break;
         }
     }
@@ -355,14 +361,14 @@ void format_code_names_a_kind_the_variable_does_not_have();
 // A string literal (or a constexpr const char array), as a forwarding reference deduces it.
 template <typename S>
 constexpr bool is_literal =
-    std::is_lvalue_reference_v<S> && std::is_array_v<std::remove_reference_t<S>> &&
-    std::is_same_v<std::remove_extent_t<std::remove_reference_t<S>>, const char>;
+    std::is_lvalue_reference_v<S>&& std::is_array_v<std::remove_reference_t<S>>&&
+        std::is_same_v<std::remove_extent_t<std::remove_reference_t<S>>, const char>;
 
 // The format code of a typed call: a literal is classified and checked against the
 // variable when the call is compiled, any other code when it runs.
 template <int call, int type, std::size_t size>
 class checked_code {
-public:
+   public:
     template <typename S, std::enable_if_t<is_literal<S>, int> = 0>
     consteval checked_code(S&& fmt) : fmt_(fmt) {
         int code = classify(fmt);
@@ -374,7 +380,7 @@ public:
     constexpr checked_code(S&& fmt) : fmt_(fmt) {}
     constexpr operator const char*() const { return fmt_; }
 
-private:
+   private:
     const char* fmt_;
 };
 
@@ -391,8 +397,7 @@ template <typename V, std::enable_if_t<!prompt_detail::is_raw<V>(), int> = 0>
 void vin(const char* label, V&& var, prompt_detail::code<prompt_detail::CALL_VIN, V> fmt,
          double def, const char* unit) {
     prompt_detail::check<V, true>();
-    vin_typed(label, var, prompt_detail::type_of<V>(), prompt_detail::size_of<V>(), fmt, def,
-              unit);
+    vin_typed(label, var, prompt_detail::type_of<V>(), prompt_detail::size_of<V>(), fmt, def, unit);
 }
 
 template <typename V, std::enable_if_t<!prompt_detail::is_raw<V>(), int> = 0>

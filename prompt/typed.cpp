@@ -39,8 +39,7 @@ void vin_typed(const char* label, void* var, int type, std::size_t size, const c
     vin_ask(var, fmt, fits ? code : std::int8_t{CF_BAD}, def, unit);
 }
 
-void vpr_typed(const char* label, const void* value, int type, std::size_t size,
-               const char* fmt) {
+void vpr_typed(const char* label, const void* value, int type, std::size_t size, const char* fmt) {
     if (type == VT_VOID) return prompt_c::vpr(label, value, fmt);
     rt_concall call;  // the call's output, "cf ERROR" included, in one piece
     std::int8_t code = cf(fmt);

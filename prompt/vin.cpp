@@ -158,8 +158,7 @@ void vin_ask(void* var, const char* fmt, std::int8_t code, double def, const cha
     std::memcpy(var, &got, kindsize(code));
 }
 
-void prompt_c::vin(const char* label, void* var, const char* fmt, double def,
-                   const char* unit) {
+void prompt_c::vin(const char* label, void* var, const char* fmt, double def, const char* unit) {
     rt_concall call;  // the prompt and the read of its answer, whole
     vin_head(label);
     std::int8_t code = cf(fmt);

@@ -15,7 +15,7 @@
 #include "runtime/realtext.h"
 
 constexpr std::size_t VPR_TEXT = PROMPT_TEXT;  // the text shown, terminator included
-constexpr std::size_t VPR_FORM = 20;  // the format buffer, terminator included
+constexpr std::size_t VPR_FORM = 20;           // the format buffer, terminator included
 // The working text: room for a rendering of VPR_TEXT - 1 characters with every comma
 // that grouping can put into it, so that a text is measured before it is cut.
 constexpr std::size_t VPR_WORK = 64;
