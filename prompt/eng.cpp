@@ -20,12 +20,13 @@
 #include "runtime/realtext.h"
 #include "runtime/rtmath.h"
 #include "runtime/wide.h"
+#include "runtime/xreal.h"
 
 namespace {
 
 // Lifts every denormal double into the normal range; a multiple of three, so that the
 // normalised exponent stays one when the lift is taken off again.
-constexpr long double DENORMAL_SCALE = 1e18L;
+constexpr double DENORMAL_SCALE = 1e18;
 constexpr int DENORMAL_DIGITS = 18;
 static_assert(DENORMAL_DIGITS % 3 == 0);
 
@@ -93,7 +94,7 @@ T split(T v, const rt_digits& vform, int* exponent, rt_digits* mform) {
     double wide = static_cast<double>(a);
     if (a != 0 && wide < DBL_MIN) {
         // A denormal double has no usable power of ten: scale it first.
-        wide = static_cast<double>(static_cast<long double>(wide) * DENORMAL_SCALE);
+        wide = rt_xmuld(wide, DENORMAL_SCALE);
         a = static_cast<T>(wide);
         lift = DENORMAL_DIGITS;
         rt_todigits(wide, &lifted);
@@ -107,7 +108,11 @@ T split(T v, const rt_digits& vform, int* exponent, rt_digits* mform) {
     // Step 3: the exponent, floor of the common logarithm.
     int e = floor_log10(wide, *af);
     // Step 4: the mantissa product in the extended format, stored as T.
-    T m = static_cast<T>(static_cast<long double>(a) * eng_ten(-e));
+    T m;
+    if constexpr (sizeof(T) == sizeof(float))
+        m = rt_xmulf(a, eng_ten(-e));
+    else
+        m = rt_xmuld(a, eng_ten(-e));
     // Step 5: normalise to a multiple of three, divisibility tested first.
     while (e % 3 != 0 || m < 1) {
         m = static_cast<T>(m * 10);

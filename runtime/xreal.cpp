@@ -326,3 +326,63 @@ double rt_xtodoubleq(rt_xreal x, int* kind) {
 float rt_xtofloatq(rt_xreal x, int* kind) {
     return std::bit_cast<float>(static_cast<std::uint32_t>(tobits(x, SINGLE, kind)));
 }
+
+namespace {
+
+// The product of two normal doubles in the extended format, when the rounding to a
+// format of p bits with the normal exponents [emin, emax] keeps it normal: the sign, the
+// exponent and p bits with the top one set. False otherwise.
+bool quickproduct(std::uint64_t a, std::uint64_t b, int p, int emin, int emax, std::uint64_t* sig,
+                  int* e) {
+    int ea = static_cast<int>(a >> 52) & 0x7FF, eb = static_cast<int>(b >> 52) & 0x7FF;
+    if (ea == 0 || ea == 0x7FF || eb == 0 || eb == 0x7FF) return false;
+    rt_u128 x = rt_mul64(a << 11 | TOP, b << 11 | TOP);
+    int ex = ea + eb - 2046;
+    if (x.hi >> 63 != 0)
+        ++ex;
+    else {
+        x.hi = x.hi << 1 | x.lo >> 63;
+        x.lo <<= 1;
+    }
+    // To 64 bits, then to p.
+    std::uint64_t m = x.hi;
+    if (x.lo >> 63 != 0 && ((x.lo << 1) != 0 || (m & 1) != 0) && ++m == 0) {
+        m = TOP;
+        ++ex;
+    }
+    int drop = 64 - p;
+    std::uint64_t s = m >> drop, rest = m & ((1ull << drop) - 1), half = 1ull << (drop - 1);
+    if (rest > half || (rest == half && (s & 1) != 0)) ++s;
+    if (s >> p != 0) {
+        s >>= 1;
+        ++ex;
+    }
+    *sig = s;
+    *e = ex;
+    return ex >= emin && ex <= emax;
+}
+
+}  // namespace
+
+double rt_xmuldq(double a, double b, int* kind) {
+    std::uint64_t ba = std::bit_cast<std::uint64_t>(a), bb = std::bit_cast<std::uint64_t>(b);
+    std::uint64_t sig;
+    int e;
+    if (quickproduct(ba, bb, 53, -1022, 1023, &sig, &e)) {
+        std::uint64_t sign = (ba ^ bb) & TOP;
+        return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(e + 1022) << 52) + sig));
+    }
+    return rt_xtodoubleq(rt_xmulq(rt_xof(a), rt_xof(b), kind), kind);
+}
+
+float rt_xmulfq(double a, double b, int* kind) {
+    std::uint64_t ba = std::bit_cast<std::uint64_t>(a), bb = std::bit_cast<std::uint64_t>(b);
+    std::uint64_t sig;
+    int e;
+    if (quickproduct(ba, bb, 24, -126, 127, &sig, &e)) {
+        auto sign = static_cast<std::uint32_t>((ba ^ bb) >> 32) & 0x80000000u;
+        auto mag = (static_cast<std::uint32_t>(e + 126) << 23) + static_cast<std::uint32_t>(sig);
+        return std::bit_cast<float>(sign | mag);
+    }
+    return rt_xtofloatq(rt_xmulq(rt_xof(a), rt_xof(b), kind), kind);
+}

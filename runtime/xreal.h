@@ -40,6 +40,12 @@ rt_xreal rt_xsubq(rt_xreal a, rt_xreal b, int* kind);
 double rt_xtodoubleq(rt_xreal x, int* kind);
 float rt_xtofloatq(rt_xreal x, int* kind);
 
+// The product a * b rounded to the extended format and then to a double or a float, as
+// rt_xtodouble(rt_xmul(rt_xof(a), rt_xof(b))) gives it, stop included; quicker where
+// both operands and the result are normal.
+double rt_xmuldq(double a, double b, int* kind);
+float rt_xmulfq(double a, double b, int* kind);
+
 // The same, ending the program with the stop of the kind raised.
 inline rt_xreal rt_xmul(rt_xreal a, rt_xreal b) {
     int kind = 0;
@@ -79,6 +85,20 @@ inline double rt_xtodouble(rt_xreal x) {
 inline float rt_xtofloat(rt_xreal x) {
     int kind = 0;
     float r = rt_xtofloatq(x, &kind);
+    if (kind != 0) rt_fpstop(kind);
+    return r;
+}
+
+inline double rt_xmuld(double a, double b) {
+    int kind = 0;
+    double r = rt_xmuldq(a, b, &kind);
+    if (kind != 0) rt_fpstop(kind);
+    return r;
+}
+
+inline float rt_xmulf(double a, double b) {
+    int kind = 0;
+    float r = rt_xmulfq(a, b, &kind);
     if (kind != 0) rt_fpstop(kind);
     return r;
 }

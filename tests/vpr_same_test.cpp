@@ -27,6 +27,7 @@
 #include "runtime/realscan.h"
 #include "runtime/realtext.h"
 #include "runtime/rtmath.h"
+#include "runtime/xreal.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ T split(T v, int* exponent) {
     int lift = 0;
     double wide = static_cast<double>(a);
     if (a != 0 && wide < DBL_MIN) {
-        wide = static_cast<double>(static_cast<long double>(wide) * 1e18L);
+        wide = rt_xtodouble(rt_xmul(rt_xof(wide), rt_xof(1e18)));
         a = static_cast<T>(wide);
         lift = 18;
     }
@@ -94,7 +95,8 @@ T split(T v, int* exponent) {
         return 0;
     }
     int e = static_cast<int>(rt_toint64(rt_floor(rt_log10(wide))));
-    T m = static_cast<T>(static_cast<long double>(a) * rt_pow(10.0, -e));
+    rt_xreal product = rt_xmul(rt_xof(a), rt_xof(rt_pow(10.0, -e)));  // in the extended format
+    T m = sizeof(T) == sizeof(float) ? rt_xtofloat(product) : rt_xtodouble(product);
     while (e % 3 != 0 || m < 1) {
         m = static_cast<T>(m * 10);
         --e;

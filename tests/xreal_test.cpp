@@ -38,8 +38,10 @@ std::string show(rt_xreal x) {
     return s;
 }
 
-enum op { MUL, DIV, ADD, SUB, TODOUBLE, TOFLOAT };
-const char* const OP_NAME[] = {"*", "/", "+", "-", "to double", "to float"};
+enum op { MUL, DIV, ADD, SUB, TODOUBLE, TOFLOAT, MULTODOUBLE, MULTOFLOAT };
+const char* const OP_NAME[] = {"*",         "/",        "+",           "-",
+                               "to double", "to float", "* to double", "* to float"};
+constexpr int OPS = 8;
 
 // The layer's result of op on a and b, as extended bits (a double or a float widened),
 // and the kind raised.
@@ -57,6 +59,10 @@ rt_xreal layer(op o, rt_xreal a, rt_xreal b, int* kind) {
             return rt_xof(rt_xtodoubleq(a, kind));
         case TOFLOAT:
             return rt_xof(static_cast<double>(rt_xtofloatq(a, kind)));
+        case MULTODOUBLE:  // a and b are doubles
+            return rt_xof(rt_xmuldq(rt_xtodoubleq(a, kind), rt_xtodoubleq(b, kind), kind));
+        case MULTOFLOAT:
+            return rt_xof(rt_xmulfq(rt_xtodoubleq(a, kind), rt_xtodoubleq(b, kind), kind));
     }
     return X_ZERO;
 }
@@ -100,6 +106,12 @@ rt_xreal x87(op o, rt_xreal a, rt_xreal b, int* kind) {
         case TOFLOAT:
             f = static_cast<float>(va);
             break;
+        case MULTODOUBLE:
+            d = static_cast<double>(va * vb);
+            break;
+        case MULTOFLOAT:
+            f = static_cast<float>(va * vb);
+            break;
     }
     int raised = fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     *kind = raised & FE_INVALID     ? RT_FP_INVALID
@@ -108,8 +120,8 @@ rt_xreal x87(op o, rt_xreal a, rt_xreal b, int* kind) {
                                     : 0;
     // The conversions back through the layer: an x87 conversion of a signalling NaN would
     // raise invalid, and a quiet one it returns unchanged.
-    if (o == TODOUBLE) return rt_xof(d);
-    if (o == TOFLOAT) return rt_xof(static_cast<double>(f));
+    if (o == TODOUBLE || o == MULTODOUBLE) return rt_xof(d);
+    if (o == TOFLOAT || o == MULTOFLOAT) return rt_xof(static_cast<double>(f));
     return fromx87(r);
 }
 
@@ -171,9 +183,14 @@ TEST(xreal, agrees_with_the_x87_unit_bit_for_bit) {
     feholdexcept(&env);
     operands gen{std::mt19937_64(20261224)};
     long failures = 0;
-    for (int i = 0; i < 400000 && failures < 20; ++i) {
-        auto o = static_cast<op>(i % 6);
+    for (int i = 0; i < 500000 && failures < 20; ++i) {
+        auto o = static_cast<op>(i % OPS);
         rt_xreal a = gen.next(), b = gen.next();
+        if (o == MULTODOUBLE || o == MULTOFLOAT) {  // products of doubles
+            int ignored = 0;
+            a = rt_xof(rt_xtodoubleq(a, &ignored));
+            b = rt_xof(rt_xtodoubleq(b, &ignored));
+        }
         int got_kind = 0, want_kind = 0;
         rt_xreal got = layer(o, a, b, &got_kind);
         rt_xreal want = x87(o, a, b, &want_kind);
@@ -237,6 +254,11 @@ TEST(xreal, rounds_to_double_and_float_from_the_extended_value) {
     } rows[] = {
         // 1 + 2^-53 + 2^-70 is 1 + 2^-53 in 64 bits, a tie that goes to 1.
         {"twice_rounded", rt_xtodouble(rt_xadd(rt_xadd(x(1.0), x(0x1p-53)), x(0x1p-70))), 1.0},
+        // (2^32 + 1)(2^32 + 2049) = 2^64 + 2050 * 2^32 + 2049 is a tie in 64 bits, whose
+        // even side is a tie for the double: to even once more, down both times.
+        {"product_twice_rounded", rt_xmuld(0x1.00000001p32, 0x1.00000801p32), 0x1.00000802p64},
+        {"product_twice_rounded_in_steps",
+         rt_xtodouble(rt_xmul(rt_xof(0x1.00000001p32), rt_xof(0x1.00000801p32))), 0x1.00000802p64},
         {"tie_up_to_even", rt_xtodouble(rt_xadd(x(0x1.0000000000001p0), x(0x1p-53))),
          0x1.0000000000002p0},
         {"largest_double", rt_xtodouble(x(DBL_MAX)), DBL_MAX},
@@ -266,6 +288,7 @@ void PrintTo(const stop_row& r, std::ostream* os) {
 constexpr rt_xreal X_TWO = {1ull << 63, 0x4000};
 constexpr rt_xreal X_NAN = {3ull << 62, 0x7FFF};
 constexpr rt_xreal X_NEGINF = {1ull << 63, 0xFFFF};
+constexpr rt_xreal X_MAX_DOUBLE = {0xFFFFFFFFFFFFF800ull, 16383 + 1023};
 constexpr rt_xreal X_BIG = {1ull << 63, 16383 + 1024};  // 2^1024, beyond the doubles
 
 const stop_row STOP_ROWS[] = {
@@ -286,6 +309,9 @@ const stop_row STOP_ROWS[] = {
      X_ZERO,
      RT_FP_OVERFLOW},
     {"beyond_the_floats", TOFLOAT, {0xFFFFFF8000000000ull, 16383 + 127}, X_ZERO, RT_FP_OVERFLOW},
+    {"product_beyond_the_doubles", MULTODOUBLE, X_MAX_DOUBLE, X_TWO, RT_FP_OVERFLOW},
+    {"product_beyond_the_floats", MULTOFLOAT, X_TWO, {1ull << 63, 16383 + 127}, RT_FP_OVERFLOW},
+    {"product_of_zero_and_infinity", MULTODOUBLE, X_ZERO, X_NEGINF, RT_FP_INVALID},
     {"infinity_by_zero", DIV, X_INF, X_ZERO, 0},
     {"nan_times_zero", MUL, X_NAN, X_ZERO, 0},
     {"nan_minus_nan", SUB, X_NAN, X_NAN, 0},
@@ -325,6 +351,12 @@ TEST_P(xreal_stop, raises_its_kind) {
                 break;
             case TOFLOAT:
                 rt_xtofloat(r.a);
+                break;
+            case MULTODOUBLE:
+                rt_xmuld(rt_xtodouble(r.a), rt_xtodouble(r.b));
+                break;
+            case MULTOFLOAT:
+                rt_xmulf(rt_xtodouble(r.a), rt_xtodouble(r.b));
                 break;
         }
     });
