@@ -135,7 +135,8 @@ void rt_conflush(void);
 // of the type the classified format code needs (the table at the top), from C11 through
 // _Generic and from C++ through overloads:
 // - Only a void pointer (and, for vpr and ndec, a const void pointer) takes the plain
-//   call, on the caller's word; a null pointer constant counts as one.
+//   call, on the caller's word, and so does nullptr (NULL in C; in C++ NULL and 0 are
+//   integers, which no call takes).
 // - A pointer to a type that no kind uses is refused when the call is compiled: enums
 //   (in C an enum is its integer type), structs, bool, signed and unsigned char (also
 //   uint8_t and std::byte), long, long long, long double, pointers, and a volatile or,
@@ -149,8 +150,9 @@ void rt_conflush(void);
 //   when the call is compiled instead: the error names
 //   prompt_detail::format_code_names_a_kind_the_variable_does_not_have. A code held in
 //   a pointer or in a char array that is not const keeps the check at run time, and a
-//   literal that names no kind the run-time "cf ERROR"; a const char array that is not
-//   constexpr does not compile (make it static constexpr, or pass +code).
+//   literal that names no kind the run-time "cf ERROR". A const char array is taken for
+//   a literal, so one that is not static constexpr does not compile (make it so, or pass
+//   +code for the run-time check).
 // - Texts: vin under CF_STRING takes a char array of at least PROMPT_TEXT holding a
 //   terminated text (from C, whose _Generic sees the array as a char pointer, the
 //   array's sizeof counts, so a char pointer is refused). vpr under CF_STRING takes a
