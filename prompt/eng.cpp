@@ -8,13 +8,13 @@
 // ten, and the power comes from a table of rt_pow's own results.
 #include <bit>
 #include <cfloat>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "prompt/engten.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
+#include "runtime/chars.h"
 #include "runtime/format.h"
 #include "runtime/fpenv.h"
 #include "runtime/realtext.h"
@@ -161,7 +161,7 @@ std::size_t vpr_eng(vpr_val* x, const char* fmt, char* text) {
     char* end = rt_numwrite(text, num);
     *end++ = ' ';
     *end++ = 'E';
-    end = std::to_chars(end, text + VPR_WORK, exponent).ptr;
+    end = rt_itoa(end, exponent);
     std::size_t n = static_cast<std::size_t>(end - text);
     if (x->has_percent) {
         // A format code of its own: "%%" in the rest is one '%', and a directive there

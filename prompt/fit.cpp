@@ -8,12 +8,12 @@
 // front of the conversion that takes the value, that conversion with the width and
 // precision chosen here, and the text behind it.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
+#include "runtime/chars.h"
 #include "runtime/format.h"
 #include "runtime/realtext.h"
 
@@ -29,7 +29,7 @@ constexpr std::size_t PART = VPR_FORM + 2 * FIELD_DIGITS;
 
 // Writes v in decimal digits; returns the end.
 char* digits(char* out, std::uint64_t v) {
-    return std::to_chars(out, out + 20, v).ptr;
+    return rt_utoa(out, v);
 }
 
 struct fitting {

@@ -125,7 +125,12 @@ void vin(const char* label, void* var, const char* fmt, double def, const char* 
 // the extended format rounding to nearest, and invalid operation, division by zero and
 // overflow ending the program with a report on standard error and the exit status 129,
 // 131 or 132. The program asks for it, first thing in main; linking the library alone
-// changes nothing.
+// changes nothing. A stop that the library's own checks raise (a default or a float
+// answer out of range) ends as at the normal end, with exit: the program's exit handlers
+// run and stdio's buffers are written. A trap in the program's own arithmetic ends from
+// the signal handler, with only what is safe there: the report and the library's
+// buffered output are written, then the process ends with _exit, so exit handlers do not
+// run and what stdio still holds is lost (a program flushes stdio before it computes).
 void rt_fpinit(void);
 
 // Writes out what the library has buffered for standard output.

@@ -1,9 +1,10 @@
 // The character classes of the scans and the display, in the C locale, the real
-// conversion letters, and the copy of a text and the line end that the runtime's reports
-// are put together with.
+// conversion letters, the decimal digits of a whole number, and the copy of a text and
+// the line end that the runtime's reports are put together with.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 inline bool rt_isdigit(char c) {
     return c >= '0' && c <= '9';
@@ -38,4 +39,25 @@ inline std::size_t rt_copytext(char* buf, std::size_t size, std::size_t n, const
     while (*s && n < size)
         buf[n++] = *s++;
     return n;
+}
+
+constexpr std::size_t RT_UDIGITS = 20;  // the digits of the largest 64-bit number
+
+// Writes v in decimal digits at out, which has room for RT_UDIGITS; returns the end.
+inline char* rt_utoa(char* out, std::uint64_t v) {
+    char t[RT_UDIGITS];
+    int n = 0;
+    do {
+        t[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n > 0)
+        *out++ = t[--n];
+    return out;
+}
+
+// The same with a minus sign in front of a negative v (room for RT_UDIGITS + 1).
+inline char* rt_itoa(char* out, std::int64_t v) {
+    if (v < 0) *out++ = '-';
+    return rt_utoa(out, v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
 }

@@ -4,7 +4,6 @@
 #include "runtime/format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "runtime/chars.h"
@@ -160,8 +159,7 @@ void put_int(sink* k, const directive& s, const rt_val& v) {
     rt_numstart(&num, sign, true);
     std::size_t nd = 0;
     if (!(s.hasprec && s.prec == 0 && mag == 0))
-        nd = static_cast<std::size_t>(std::to_chars(num.buf, num.buf + sizeof num.buf, mag).ptr -
-                                      num.buf);
+        nd = static_cast<std::size_t>(rt_utoa(num.buf, mag) - num.buf);
     std::uint64_t lead = s.hasprec && s.prec > nd ? s.prec - nd : 0;
     rt_numadd(&num, num.buf, 0, lead);
     rt_numadd(&num, num.buf, nd, 0);

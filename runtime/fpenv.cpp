@@ -18,6 +18,34 @@ constexpr std::uint32_t MXCSR_MASKS = 0x1F80;  // all six SSE exceptions masked
 constexpr std::uint32_t MXCSR_FLAGS = 0x003F;
 constexpr std::uint16_t X87_MASKS = 0x003F;
 
+// The report of the stop on standard error, in one write. Safe in a signal handler.
+void report(int kind) {
+    const char* what = kind == RT_FP_ZERODIVIDE ? "divide by 0"
+                       : kind == RT_FP_OVERFLOW ? "overflow"
+                                                : "invalid";
+    char msg[96];
+    std::size_t n = rt_copytext(msg, sizeof msg, 0, RT_CRLF);
+    n = rt_copytext(msg, sizeof msg, n, "run-time error M610");
+    const char number[] = {static_cast<char>('0' + kind), 0};
+    n = rt_copytext(msg, sizeof msg, n, number);
+    n = rt_copytext(msg, sizeof msg, n, ": MATH");
+    n = rt_copytext(msg, sizeof msg, n, RT_CRLF);
+    n = rt_copytext(msg, sizeof msg, n, "- floating-point error: ");
+    n = rt_copytext(msg, sizeof msg, n, what);
+    n = rt_copytext(msg, sizeof msg, n, RT_CRLF);
+    rt_err(msg, n);
+}
+
+// The stop of a trap, in the signal handler: only what is safe there. The report and
+// the console's buffer go out with write(2) and unread input is given back with lseek;
+// then the process ends with _exit, so neither exit handlers nor stdio's write-out run.
+[[noreturn]] void trapstop(int kind) {
+    report(kind);
+    rt_conend();
+    if (rt_fpstop_hook) rt_fpstop_hook(128 + kind);
+    _exit(128 + kind);
+}
+
 // The kernel names the first of invalid, divide by zero and overflow that the
 // faulting instruction raised, which is the order the report wants. A SIGFPE sent by a
 // process (kill, sigqueue, tgkill: si_code SI_USER, SI_QUEUE, SI_TKILL, all <= 0) is no
@@ -44,7 +72,7 @@ void on_fpe(int, siginfo_t* info, void*) {
         default:
             break;
     }
-    rt_fpstop(kind);
+    trapstop(kind);
 }
 
 }  // namespace
@@ -68,23 +96,12 @@ void rt_fpinit() {
 }
 
 void rt_fpstop(int kind) {
-    const char* what = kind == RT_FP_ZERODIVIDE ? "divide by 0"
-                       : kind == RT_FP_OVERFLOW ? "overflow"
-                                                : "invalid";
-    char msg[96];
-    std::size_t n = rt_copytext(msg, sizeof msg, 0, RT_CRLF);
-    n = rt_copytext(msg, sizeof msg, n, "run-time error M610");
-    const char number[] = {static_cast<char>('0' + kind), 0};
-    n = rt_copytext(msg, sizeof msg, n, number);
-    n = rt_copytext(msg, sizeof msg, n, ": MATH");
-    n = rt_copytext(msg, sizeof msg, n, RT_CRLF);
-    n = rt_copytext(msg, sizeof msg, n, "- floating-point error: ");
-    n = rt_copytext(msg, sizeof msg, n, what);
-    n = rt_copytext(msg, sizeof msg, n, RT_CRLF);
-    rt_err(msg, n);
-    rt_conend();
-    if (rt_fpstop_hook) rt_fpstop_hook(128 + kind);
-    _exit(128 + kind);
+    report(kind);
+    if (rt_fpstop_hook) {
+        rt_conend();
+        rt_fpstop_hook(128 + kind);
+    }
+    rt_conexit(128 + kind);
 }
 
 // Both units' control words are saved and all exceptions masked; the resume clears the

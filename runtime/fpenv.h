@@ -20,14 +20,20 @@ enum : int {
 // trap. Callable from C too.
 extern "C" void rt_fpinit();
 
-// The floating-point stop: one report on standard error, buffered standard output
-// written out, unread standard input given back, exit status 128 + kind. Safe to call
-// from a signal handler.
+// The floating-point stop of the runtime's own checks, in normal context: one report on
+// standard error, then the end as at the normal end, exit(128 + kind): the host's exit
+// handlers run, the console writes out its buffer and gives back unread input, stdio's
+// buffers are written. Not for a signal handler.
+//
+// The stop of a trap, from the SIGFPE handler that rt_fpinit installs, does only what
+// is safe in a signal handler: the report and the console's buffer written with
+// write(2), unread input given back with lseek, then _exit(128 + kind). The host's exit
+// handlers do not run there, and what it holds in stdio's buffers is lost.
 [[noreturn]] void rt_fpstop(int kind);
 
-// A program may define this to take over the end after the report and the write-out,
-// in place of the exit (a fuzzing harness does, to go on with its next input). It is
-// called in the signal handler and must not return.
+// A program may define this to take over the end after the report and the console's
+// write-out, in place of the exit (a fuzzing harness does, to go on with its next
+// input). For a trap it is called in the signal handler. It must not return.
 extern "C" void rt_fpstop_hook(int status) __attribute__((weak));
 
 // Saved environment of rt_fphold, restored by rt_fpresume. Between the two all

@@ -1,17 +1,15 @@
 // Text to real: the grammar is checked here; the nearest double comes from exact double
 // arithmetic or one product with a 128-bit power of ten where that decides, else (by
-// chance only, or for a text of more than 19 digits next to a half-way point) from
-// strtod on the checked text.
+// chance only, or for a text of more than 19 digits next to a half-way point) from the
+// exact conversion of the digits. Nothing here follows the host's locale.
 #include "runtime/realscan.h"
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "runtime/chars.h"
-#include "runtime/fpenv.h"
+#include "runtime/exact.h"
 #include "runtime/pow10.h"
 #include "runtime/wide.h"
 
@@ -24,8 +22,6 @@ constexpr int FAST_POW = 22;                    // 10^22 is the largest exact po
 constexpr double POW10[FAST_POW + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-constexpr int SAFE_EXP = 300;  // texts this far from the ends of the range cannot overflow
 
 // Decimal exponents beyond this are infinity or zero for any 64-bit digits; the scan
 // clamps its 64-bit exponent sum here before it becomes an int.
@@ -117,36 +113,12 @@ bool scaled(std::uint64_t w, int q, double* out) {
     return true;
 }
 
-// strtod of a checked text whose value lies below 10^top; it raises overflow on purpose
-// for text beyond the range, so the traps are masked where that can happen.
-double checked_strtod(const char* text, int top, int e10) {
-    if (top < SAFE_EXP && e10 > -SAFE_EXP) return std::strtod(text, nullptr);
-    rt_fpsave save;
-    rt_fphold(&save);
-    double v = std::strtod(text, nullptr);
-    rt_fpresume(&save);
-    return v;
-}
-
-int digits_of(std::uint64_t m) {
-    int n = 1;
-    while (m >= 10) {
-        m /= 10;
-        ++n;
-    }
-    return n;
-}
-
 // The nearest double of m * 10^e10 (m > 0) where the factors are not both exact doubles.
 // Kept out of line, so that the exact case costs no more than its division.
 [[gnu::noinline]] double wide_decimal(std::uint64_t m, int e10) {
     double v;
     if (scaled(m, e10, &v)) return v;
-    char text[32];  // m, 'e' and e10
-    char* p = std::to_chars(text, text + 20, m).ptr;
-    *p++ = 'e';
-    *std::to_chars(p, text + sizeof text - 1, e10).ptr = 0;
-    return checked_strtod(text, e10 + digits_of(m), e10);
+    return rt_exactdecimal(m, e10);
 }
 
 }  // namespace
@@ -155,9 +127,9 @@ int rt_strtoreal(const char* text, double* value, const char** end) {
     const char* p = text;
     while (rt_isspace(*p))
         ++p;
-    const char* start = p;
     bool neg = *p == '-';
     if (*p == '+' || *p == '-') ++p;
+    const char* digits_at = p;
 
     // The counters are 64 bits wide: a text of 2^31 digits and more still counts right.
     std::uint64_t m = 0;     // the first FAST_DIGITS significant digits
@@ -219,7 +191,7 @@ int rt_strtoreal(const char* text, double* value, const char** end) {
         std::bit_cast<std::uint64_t>(lo) == std::bit_cast<std::uint64_t>(hi))
         *value = neg ? -lo : lo;
     else
-        *value = checked_strtod(start, e10 + FAST_DIGITS, e10);
+        *value = neg ? -rt_exacttext(digits_at, exp) : rt_exacttext(digits_at, exp);
     return 1;
 }
 

@@ -6,10 +6,11 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "runtime/chars.h"
+#include "runtime/exact.h"
 #include "runtime/fpenv.h"
 #include "runtime/pow10.h"
 #include "runtime/wide.h"
@@ -84,7 +85,7 @@ void exponent(rt_num* num, const char* d, int n, int e, std::uint64_t prec, bool
     x[len++] = e < 0 ? '-' : '+';
     unsigned m = static_cast<unsigned>(e < 0 ? -e : e);
     if (m < 10) x[len++] = '0';
-    len = static_cast<std::size_t>(std::to_chars(x + len, x + 6, m).ptr - x);
+    len = static_cast<std::size_t>(rt_utoa(x + len, m) - x);
     rt_numadd(num, x, len, 0);
 }
 
@@ -191,24 +192,6 @@ bool scaled_form(std::uint64_t bits, rt_digits* f) {
     return true;
 }
 
-// The form from the C++ library's correctly rounded 16 digits: the exact fallback.
-void exact_form(double x, rt_digits* f) {
-    char t[32];  // d.ddddddddddddddde-308
-    auto end =
-        std::to_chars(t, t + sizeof t, std::fabs(x), std::chars_format::scientific, FORM_DIGITS - 1)
-            .ptr;
-    std::uint64_t m = static_cast<unsigned>(t[0] - '0');
-    for (int i = 2; i < FORM_DIGITS + 1; ++i)
-        m = m * 10 + static_cast<unsigned>(t[i] - '0');
-    const char* p = t + FORM_DIGITS + 2;  // the exponent's sign, behind the 'e'
-    bool neg = *p == '-';
-    int e = 0;
-    while (++p < end)
-        e = e * 10 + (*p - '0');
-    f->e = neg ? -e : e;
-    f->m = m;
-}
-
 }  // namespace
 
 void rt_digits8(char* d, std::uint32_t v) {
@@ -223,13 +206,17 @@ void rt_todigits(double x, rt_digits* f) {
         f->m = 0;
         return;
     }
-    if (!scaled_form(bits, f)) exact_form(x, f);
+    if (!scaled_form(bits, f)) rt_exactform(x, &f->m, &f->e);
     write8(f->d, static_cast<std::uint32_t>(f->m / 100000000));
     write8(f->d + 8, static_cast<std::uint32_t>(f->m % 100000000));
 }
 
 void rt_exactdigits(double x, rt_digits* f) {
-    exact_form(x, f);
+    if ((std::bit_cast<std::uint64_t>(x) & ~(1ull << 63)) == 0) {
+        rt_todigits(x, f);  // zero: no digits to find
+        return;
+    }
+    rt_exactform(x, &f->m, &f->e);
     write8(f->d, static_cast<std::uint32_t>(f->m / 100000000));
     write8(f->d + 8, static_cast<std::uint32_t>(f->m % 100000000));
 }
