@@ -11,6 +11,9 @@
 #include "bench/values.h"
 #include "prompt/prompt.h"
 #include "runtime/console.h"
+#ifdef SINEBAR_BENCH_FMT
+#include <fmt/format.h>
+#endif
 
 namespace {
 
@@ -56,6 +59,23 @@ void snprintf_17g(benchmark::State& state, int set) {
     }
     std::fclose(null);
 }
+
+#ifdef SINEBAR_BENCH_FMT
+// {fmt}'s shortest text of the value and a line end, its bytes written through stdio to
+// the same sink as vpr's: what a user of the formatting library would write instead.
+void fmt_line(benchmark::State& state, int set) {
+    value_set s = values_of(set);
+    std::FILE* null = std::fopen("/dev/null", "w");
+    char buf[64];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char* end = fmt::format_to(buf, "{}\n", s.v[i]);
+        std::fwrite(buf, 1, static_cast<std::size_t>(end - buf), null);
+        if (++i == s.n) i = 0;
+    }
+    std::fclose(null);
+}
+#endif
 
 void ndec_of(benchmark::State& state, const char* fmt, int set) {
     value_set s = values_of(set);
@@ -137,6 +157,18 @@ BENCHMARK_CAPTURE(vpr_of, lf_random, "lf", RANDOM);
 BENCHMARK_CAPTURE(vpr_of, le_random, "le", RANDOM);
 BENCHMARK_CAPTURE(vpr_of, lg_random, "lg", RANDOM);
 BENCHMARK_CAPTURE(snprintf_17g, random, RANDOM);
+// vpr of a line against {fmt}'s line.
+BENCHMARK_CAPTURE(vpr_of, lf_line_typed, "lf\n", TYPED);
+BENCHMARK_CAPTURE(vpr_of, lg_line_typed, "lg\n", TYPED);
+BENCHMARK_CAPTURE(vpr_of, lf_line_bench, "lf\n", BENCH);
+BENCHMARK_CAPTURE(vpr_of, lg_line_bench, "lg\n", BENCH);
+BENCHMARK_CAPTURE(vpr_of, lf_line_random, "lf\n", RANDOM);
+BENCHMARK_CAPTURE(vpr_of, lg_line_random, "lg\n", RANDOM);
+#ifdef SINEBAR_BENCH_FMT
+BENCHMARK_CAPTURE(fmt_line, typed, TYPED);
+BENCHMARK_CAPTURE(fmt_line, bench, BENCH);
+BENCHMARK_CAPTURE(fmt_line, random, RANDOM);
+#endif
 BENCHMARK_CAPTURE(ndec_of, lf_typed, "lf", TYPED);
 BENCHMARK_CAPTURE(ndec_of, le_typed, "le", TYPED);
 BENCHMARK_CAPTURE(ndec_of, lg_typed, "lg", TYPED);
