@@ -5,7 +5,8 @@
 // floor(log10(a)), the mantissa a * pow(10, -exponent) formed in the extended format and
 // stored as the value's type, then normalised by tens. The floor is read from the
 // value's 16-digit form, which gives the same whole number except next to a power of
-// ten, and the power comes from a table of rt_pow's own results.
+// ten, where a table of the steps of the rounded logarithm decides; the powers come from
+// a table as well (engten.h, written by tools/engten.py).
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include "runtime/format.h"
 #include "runtime/fpenv.h"
 #include "runtime/realtext.h"
-#include "runtime/rtmath.h"
 #include "runtime/wide.h"
 #include "runtime/xreal.h"
 
@@ -37,12 +37,13 @@ constexpr std::uint64_t FORM_ONE = 1000000000000000;  // the form's whole number
 constexpr std::uint64_t NEAR_ABOVE = 1000000;
 constexpr std::uint64_t NEAR_BELOW = 10000000;
 
-// The floor of the common logarithm of a normal double a whose 16-digit form is f.
+// The floor of the common logarithm of a normal double a whose 16-digit form is f. Near
+// a power of ten 10^k it is k from the step of the rounded logarithm on, which lies a
+// few thousand doubles below 10^k at most: a table, the same on every target.
 int floor_log10(double a, const rt_digits& f) {
     if (f.m > FORM_ONE + NEAR_ABOVE && f.m < 10 * FORM_ONE - NEAR_BELOW) return f.e;
-    // Powers of ten as rt_pow gives them: the logarithm is exactly the exponent.
-    if (f.m == FORM_ONE && f.e > ENG_TEN_MIN && eng_ten(f.e) == a) return f.e;
-    return static_cast<int>(rt_toint64(rt_floor(rt_log10(a))));
+    int k = f.m <= FORM_ONE + NEAR_ABOVE ? f.e : f.e + 1;  // 1.000...e-307 at least
+    return a >= eng_log_step(k) ? k : k - 1;
 }
 
 // The 16-digit form of the mantissa m (at least 1), at the decimal exponent shift below

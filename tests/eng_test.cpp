@@ -41,4 +41,28 @@ TEST(eng_ten, table_is_what_x86_64_glibc_pow_gives) {
 #endif
 }
 
+// The steps are where x86-64 glibc's log10 steps, the exponent the stage took from it:
+// every double within the reach of the steps around each power, and doubles spread over
+// the relative 1e-9 on both sides, where the form alone no longer decides.
+TEST(eng_ten, log_steps_are_where_x86_64_glibc_log10_steps) {
+#if defined(__x86_64__) && defined(__GLIBC__)
+    for (int k = ENG_TEN_MIN + 1; k <= ENG_TEN_MAX; ++k) {
+        auto bits = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(eng_ten(k)));
+        double step = eng_log_step(k);
+        for (std::int64_t d = -4000; d <= 4000; d += d < -3000 || d > 1000 ? 97 : 1) {
+            double a = std::bit_cast<double>(static_cast<std::uint64_t>(bits + d));
+            int floor = static_cast<int>(rt_floor(rt_log10(a)));
+            ASSERT_EQ(a >= step ? k : k - 1, floor) << "10^" << k << " and " << d;
+        }
+        for (double r = -1e-9; r <= 1e-9; r += 1e-11) {
+            double a = eng_ten(k) * (1 + r);
+            int floor = static_cast<int>(rt_floor(rt_log10(a)));
+            ASSERT_EQ(a >= step ? k : k - 1, floor) << "10^" << k << " times 1 + " << r;
+        }
+    }
+#else
+    GTEST_SKIP() << "log10 here is not x86-64 glibc's, whose steps the table holds";
+#endif
+}
+
 }  // namespace
