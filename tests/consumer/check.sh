@@ -2,10 +2,12 @@
 # Installs the build tree into a scratch prefix and builds a consumer against the
 # installed tree alone, as another project would, then runs it and compares its output
 # byte for byte:
-#   cmake       the C++ project beside this script, through find_package(sinebar);
+#   cmake       the C++ project beside this script, through find_package(sinebar), with
+#               no language standard set (the target brings C++17);
+#   cmake-c     the C-only project in c/, consumer.c through find_package(sinebar);
 #   pkg-config  consumer.c as C11, through `pkg-config --cflags --libs --static sinebar`,
 #               and the version header against the .pc file's version.
-# Usage: check.sh cmake|pkg-config SCRATCH BUILD-TREE C-COMPILER C++-COMPILER
+# Usage: check.sh cmake|cmake-c|pkg-config SCRATCH BUILD-TREE C-COMPILER C++-COMPILER
 set -euo pipefail
 mode=$1
 work=$2
@@ -29,6 +31,15 @@ expect() {
   fi
 }
 
+# expect_c: the three runs of consumer.c.
+expect_c() {
+  expect answers '1234.5\n8\n' 0 \
+    'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 1,234.5\r\nPiece = 154.3125\r\n'
+  expect defaults '' 0 'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 2.5\r\nPiece = 0.625\r\n'
+  expect zero_pieces '1234.5\n0\n' 131 'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 1,234.5\r\n' \
+    '\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by 0\r\n'
+}
+
 if [ "$mode" = pkg-config ] && ! command -v pkg-config >/dev/null 2>&1; then
   echo "pkg-config not installed"
   exit 77
@@ -42,7 +53,14 @@ cmake)
     -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
   cmake --build "$work/build" >/dev/null
   cp "$work/build/consumer" "$work/consumer"
-  expect answer '1234.5\n' 0 'Width [2.5 mm] ? Width = 1,234.5\r\n'
+  expect answer '1234.5\n' 0 'Width [2.5 mm] ? Width = 1,234.5\r\nUnit = mm\r\nvpr ERROR\r\n'
+  ;;
+cmake-c)
+  cmake -S "$here/c" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_C_COMPILER="$cc" >/dev/null
+  cmake --build "$work/build" >/dev/null
+  cp "$work/build/consumer" "$work/consumer"
+  expect_c
   ;;
 pkg-config)
   pc=$(find "$prefix" -name sinebar.pc)
@@ -61,11 +79,7 @@ pkg-config)
   got=$(printf '#include "prompt/prompt.h"\nSINEBAR_VERSION SINEBAR_VERSION_MAJOR SINEBAR_VERSION_MINOR SINEBAR_VERSION_PATCH\n' |
     "$cc" -E -P $(pkg-config --cflags sinebar) -x c - | tail -n 1)
   [ "$got" = "\"$version\" ${version//./ }" ] || { echo "version header: $got, sinebar.pc: $version"; exit 1; }
-  expect answers '1234.5\n8\n' 0 \
-    'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 1,234.5\r\nPiece = 154.3125\r\n'
-  expect defaults '' 0 'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 2.5\r\nPiece = 0.625\r\n'
-  expect zero_pieces '1234.5\n0\n' 131 'Width [2.5 mm] ? Pieces [4 pcs] ? Width = 1,234.5\r\n' \
-    '\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by 0\r\n'
+  expect_c
   ;;
 *)
   echo "unknown mode $mode"
