@@ -26,12 +26,14 @@ struct call {
 template <typename T>
 void ask(const call* c) {
     T var{};
-    vin("Value", &var, c->fmt, c->def, c->unit);
+    const char* fmt = c->fmt;  // a code made at run time: checked when the call runs
+    vin("Value", &var, fmt, c->def, c->unit);
 }
 
 void ask_text(const call* c) {
     char var[40] = "old text";
-    vin("Value", var, c->fmt, c->def, c->unit);
+    const char* fmt = c->fmt;
+    vin("Value", var, fmt, c->def, c->unit);
 }
 
 // vin with a variable of the kind of c's format code.
