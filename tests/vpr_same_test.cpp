@@ -80,6 +80,20 @@ int ndec(const void* value, const char* fmt) {
     return NDEC_MAX;
 }
 
+// The logarithm and the power as the display had them from x86-64 glibc, where the
+// engineering tables hold their values (the engineering tests check them there): another
+// platform's log10 and pow may round the other way next to a power of ten.
+int glibc_floor_log10(double a) {
+    int e = static_cast<int>(rt_toint64(rt_floor(rt_log10(a))));
+    if (e < ENG_TEN_MAX && a >= eng_log_step(e + 1)) return e + 1;
+    if (a < eng_log_step(e)) return e - 1;
+    return e;
+}
+
+double glibc_pow10(int k) {
+    return eng_ten(k);
+}
+
 template <typename T>
 T split(T v, int* exponent) {
     T a = v >= 0 ? v : -v;
@@ -94,8 +108,8 @@ T split(T v, int* exponent) {
         *exponent = 0;
         return 0;
     }
-    int e = static_cast<int>(rt_toint64(rt_floor(rt_log10(wide))));
-    rt_xreal product = rt_xmul(rt_xof(a), rt_xof(rt_pow(10.0, -e)));  // in the extended format
+    int e = glibc_floor_log10(wide);
+    rt_xreal product = rt_xmul(rt_xof(a), rt_xof(glibc_pow10(-e)));  // in the extended format
     T m = sizeof(T) == sizeof(float) ? rt_xtofloat(product) : rt_xtodouble(product);
     while (e % 3 != 0 || m < 1) {
         m = static_cast<T>(m * 10);
