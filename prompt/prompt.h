@@ -137,16 +137,17 @@ void rt_fpinit(void);
 void rt_conflush(void);
 
 // Typed calls. A call written vin(...), vpr(...) or ndec(...) checks that the variable is
-// of the type the classified format code needs (the table at the top), from C11 through
-// _Generic and from C++ through overloads:
+// of the type the classified format code needs (the table at the top), from C++ through
+// overloads and from C11 through _Generic: there the three names are macros that
+// evaluate each argument once (before C11 a call is the plain call).
 // - Only a void pointer (and, for vpr and ndec, a const void pointer) takes the plain
 //   call, on the caller's word, and so does nullptr (NULL in C; in C++ NULL and 0 are
 //   integers, which no call takes).
 // - A pointer to a type that no kind uses is refused when the call is compiled: enums
 //   (in C an enum is its integer type), structs, bool, signed and unsigned char (also
-//   uint8_t and std::byte), long, long long, long double, pointers, and a volatile or,
-//   for vin, a const variable. int is int32_t here, so it is taken under "ld" and
-//   refused under "d"; long is refused even where it is 32 bits wide.
+//   uint8_t and std::byte), long, long long, long double, pointers to pointers or to
+//   arrays, and a volatile or, for vin, a const variable. int is int32_t here, so it is taken under
+//   "ld" and refused under "d"; long is refused even where it is 32 bits wide.
 // - A variable of a type some kind uses, under a code of another kind, is refused when
 //   the call runs, as for a bad format code but without the "cf ERROR" line: vin writes
 //   the label, " [" and "VIN ERROR" as a line, reads nothing and leaves the variable as

@@ -26,6 +26,12 @@ static_assert(prompt_detail::type_of<std::byte*>() == VT_OTHER);
 static_assert(prompt_detail::type_of<bool*>() == VT_OTHER);
 static_assert(prompt_detail::type_of<volatile double*>() == VT_OTHER);
 static_assert(prompt_detail::type_of<char (*)[40]>() == VT_OTHER);
+enum class mode { OFF, ON };
+struct one_char {
+    char c;
+};
+static_assert(prompt_detail::type_of<mode*>() == VT_OTHER && !prompt_detail::is_raw<mode*>());
+static_assert(prompt_detail::type_of<one_char*>() == VT_OTHER);
 
 constexpr unsigned char GUARD = 0x5A;
 
