@@ -111,7 +111,7 @@ void vpr(const char* label, const void* value, const char* fmt);
 // number, end of input). Only the first PROMPT_TEXT - 1 (39) characters of an answer
 // count: a number that ends within them is read as typed and the rest of the line
 // ignored; a number that goes on past them yields none. A text variable is replaced by
-// the first 39 characters of a non-empty answer and kept otherwise.
+// the first PROMPT_TEXT - 1 characters of a non-empty answer and kept otherwise.
 // The default of an integer kind is truncated to a 64-bit whole number whose low bits
 // are kept; a default outside that range, or outside the float range for a float, ends
 // the program with the floating-point stop, as does a float answer beyond that range.

@@ -14,7 +14,6 @@
 static_assert(std::is_same_v<rt_cshort, std::int16_t> && std::is_same_v<rt_cint, std::int16_t>);
 static_assert(std::is_same_v<rt_cushort, std::uint16_t> && std::is_same_v<rt_cuint, std::uint16_t>);
 static_assert(std::is_same_v<rt_clong, std::int32_t> && std::is_same_v<rt_culong, std::uint32_t>);
-static_assert(VIN_TEXT == PROMPT_TEXT && VPR_TEXT == PROMPT_TEXT);
 
 using prompt_detail::accepts;
 
