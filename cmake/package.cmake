@@ -99,8 +99,7 @@ initial-upload-closes-no-bugs
 set(SINEBAR_OVERRIDES_program "${SINEBAR_OVERRIDES_dev}")
 if(SINEBAR_STATIC)
   string(APPEND SINEBAR_OVERRIDES_program
-         "# Built with SINEBAR_STATIC on, the source build's default: a short run starts without
-# the dynamic loader (bench/README.md). The package preset links the C library shared.
+         "# SINEBAR_STATIC on, the source build's default (bench/README.md); the package preset links shared.
 statically-linked-binary
 ")
 endif()
