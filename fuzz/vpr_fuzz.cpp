@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         nullptr, 0,
         [](void* p) {
             call* c = static_cast<call*>(p);
-            vpr(c->label, c->value, c->fmt);
+            vpr(c->label, static_cast<const void*>(c->value), c->fmt);  // any bits, any kind
             std::int8_t code = cf(c->fmt);
             if (code < 0) return;
             vpr_val x = vpr_fetch(code, c->value, c->fmt);
