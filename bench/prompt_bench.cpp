@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "bench/values.h"
 #include "prompt/prompt.h"
@@ -58,6 +61,25 @@ void snprintf_17g(benchmark::State& state, int set) {
         if (++i == s.n) i = 0;
     }
     std::fclose(null);
+}
+
+// The same while a second thread lives (it waits for the end): every call takes the
+// console's lock, uncontended.
+void vpr_threaded(benchmark::State& state, const char* fmt, int set) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool end = false;
+    std::thread waiter([&] {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return end; });
+    });
+    vpr_of(state, fmt, set);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        end = true;
+    }
+    cv.notify_one();
+    waiter.join();
 }
 
 #ifdef SINEBAR_BENCH_FMT
@@ -164,6 +186,8 @@ BENCHMARK_CAPTURE(vpr_of, lf_line_bench, "lf\n", BENCH);
 BENCHMARK_CAPTURE(vpr_of, lg_line_bench, "lg\n", BENCH);
 BENCHMARK_CAPTURE(vpr_of, lf_line_random, "lf\n", RANDOM);
 BENCHMARK_CAPTURE(vpr_of, lg_line_random, "lg\n", RANDOM);
+BENCHMARK_CAPTURE(vpr_threaded, lf_line_bench, "lf\n", BENCH);
+BENCHMARK_CAPTURE(vpr_threaded, lg_line_bench, "lg\n", BENCH);
 #ifdef SINEBAR_BENCH_FMT
 BENCHMARK_CAPTURE(fmt_line, typed, TYPED);
 BENCHMARK_CAPTURE(fmt_line, bench, BENCH);

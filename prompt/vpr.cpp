@@ -117,7 +117,8 @@ void vpr_show(const char* label, const void* value, const char* fmt, std::int8_t
 
     // Step 4: a line end behind the text when the format code holds one and the text
     // does not.
-    if (x.newline && !std::memchr(text, '\n', n)) text[n++] = '\n';
+    if (x.newline && (n == 0 || text[n - 1] != '\n') && !std::memchr(text, '\n', n))
+        text[n++] = '\n';
 
     // Step 5: the label with " = " when there is one, then the text.
     if (label && *label) {

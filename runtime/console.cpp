@@ -7,10 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
-#if __has_include(<sys/single_threaded.h>)
-#include <sys/single_threaded.h>
-#define CON_KNOWS_THREADS 1
-#endif
 
 #include <algorithm>
 
@@ -39,18 +35,9 @@ struct console {
 console con = {CON_UNASKED, false, false, false, 0, 0, 0, 0, {}, {}};
 
 // The lock of the console. A thread's holds nest: only its outermost one takes and gives
-// back the mutex. While the process has a single thread, as the C library tells, nothing
-// is locked (stdio does the same): no other thread can start while a call runs.
+// back the mutex.
 pthread_mutex_t con_lock = PTHREAD_MUTEX_INITIALIZER;
 thread_local unsigned con_depth;
-
-bool single() {
-#ifdef CON_KNOWS_THREADS
-    return __libc_single_threaded != 0;
-#else
-    return false;
-#endif
-}
 
 // The program's name for the fault lines. Safe in a signal handler.
 const char* program() {
@@ -168,7 +155,7 @@ void giveback() {
 // it may be waiting for an answer that never comes, and the end goes on all the same,
 // as stdio's does.
 void end(int status) {
-    bool took = !single() && con_depth == 0 && pthread_mutex_trylock(&con_lock) == 0;
+    bool took = !rt_consingle() && con_depth == 0 && pthread_mutex_trylock(&con_lock) == 0;
     bool written = writeout();
     int err = errno;
     con.through = true;
@@ -195,6 +182,16 @@ void end_known() {
 [[maybe_unused]] int registered = atexit(end_known);
 #endif
 
+// Writes out the output block; a failure ends the program as the header says, or only
+// reports after the write-out at exit, when the status is no longer the console's.
+void flush() {
+    if (writeout()) return;
+    if (con.through)
+        report(CON_WRITE, strerror(errno));
+    else
+        fail(CON_WRITE, errno);
+}
+
 // Appends n bytes to the output block, writing out each block that fills.
 void add(const char* s, std::size_t n) {
     while (n > 0) {
@@ -203,8 +200,39 @@ void add(const char* s, std::size_t n) {
         con.outlen += t;
         s += t;
         n -= t;
-        if (con.outlen == RT_CON_BLOCK) rt_conflush();
+        if (con.outlen == RT_CON_BLOCK) flush();
     }
+}
+
+// Buffers n bytes of text, each LF as CR LF.
+void put(const char* s, std::size_t n) {
+    if (n < RT_CON_BLOCK / 2 && con.outlen + 2 * n < RT_CON_BLOCK) {
+        // A short text that leaves the block unfilled even with every LF doubled (a
+        // line of a call): one pass.
+        char* o = con.out + con.outlen;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (s[i] == '\n') *o++ = '\r';
+            *o++ = s[i];
+        }
+        con.outlen = static_cast<std::size_t>(o - con.out);
+        return;
+    }
+    // The runs between line ends in bulk.
+    const char* end = s + n;
+    while (s != end) {
+        const char* lf =
+            static_cast<const char*>(memchr(s, '\n', static_cast<std::size_t>(end - s)));
+        add(s, static_cast<std::size_t>((lf ? lf : end) - s));
+        if (!lf) break;
+        add("\r\n", 2);
+        s = lf + 1;
+    }
+}
+
+// The end of an output call: on a terminal, and after the write-out at exit, everything
+// goes out.
+void done() {
+    if (con.through || tty()) flush();
 }
 
 // Reads the next block of standard input; false at end of input.
@@ -251,14 +279,13 @@ void skipline() {
 
 }  // namespace
 
-bool rt_conhold() {
-    if (single()) return false;
+bool rt_conlock() {
     if (con_depth++ == 0) pthread_mutex_lock(&con_lock);
     return true;
 }
 
-void rt_conrelease(bool held) {
-    if (held && --con_depth == 0) pthread_mutex_unlock(&con_lock);
+void rt_conunlock() {
+    if (--con_depth == 0) pthread_mutex_unlock(&con_lock);
 }
 
 void rt_coninit() {
@@ -275,33 +302,25 @@ void rt_coninit() {
 
 void rt_out(const char* s, std::size_t n) {
     rt_concall call;
-    rt_outpart(s, n);
-    rt_outdone();
+    put(s, n);
+    done();
 }
 
 void rt_outpart(const char* s, std::size_t n) {
     rt_concall call;
-    // The runs between line ends in bulk, each LF as CR LF.
-    const char* end = s + n;
-    while (s != end) {
-        const char* lf =
-            static_cast<const char*>(memchr(s, '\n', static_cast<std::size_t>(end - s)));
-        add(s, static_cast<std::size_t>((lf ? lf : end) - s));
-        if (!lf) break;
-        add("\r\n", 2);
-        s = lf + 1;
-    }
+    put(s, n);
 }
 
 void rt_outdone() {
     rt_concall call;
-    if (con.through || tty()) rt_conflush();
+    done();
 }
 
 void rt_puts(const char* s) {
     rt_concall call;
-    rt_outpart(s, strlen(s));
-    rt_out("\n", 1);
+    put(s, strlen(s));
+    put("\n", 1);
+    done();
 }
 
 void rt_err(const char* s, std::size_t n) {
@@ -310,12 +329,7 @@ void rt_err(const char* s, std::size_t n) {
 
 void rt_conflush() {
     rt_concall call;
-    if (writeout()) return;
-    // After the write-out at exit the status is no longer the console's to change.
-    if (con.through)
-        report(CON_WRITE, strerror(errno));
-    else
-        fail(CON_WRITE, errno);
+    flush();
 }
 
 void rt_conend() {

@@ -55,14 +55,34 @@
 #pragma once
 
 #include <cstddef>
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define RT_CON_KNOWS_THREADS 1
+#endif
 
 constexpr std::size_t RT_CON_BLOCK = 512;
 
 // The hold of one call: rt_conhold takes the console's lock for the calling thread
 // (holds nest) and tells whether it did; rt_conrelease(held) gives it back. Declare
-// `rt_concall call;` where a call begins.
-bool rt_conhold();
-void rt_conrelease(bool held);
+// `rt_concall call;` where a call begins. While the process has a single thread, as the
+// C library tells, nothing is locked (stdio does the same): no other thread can start
+// while a call runs. That test is inline, so an uncontended call of a program without
+// threads costs a load and a branch.
+inline bool rt_consingle() {
+#ifdef RT_CON_KNOWS_THREADS
+    return __libc_single_threaded != 0;
+#else
+    return false;
+#endif
+}
+bool rt_conlock();
+void rt_conunlock();
+inline bool rt_conhold() {
+    return !rt_consingle() && rt_conlock();
+}
+inline void rt_conrelease(bool held) {
+    if (held) rt_conunlock();
+}
 struct rt_concall {
     bool held = rt_conhold();
     rt_concall() = default;
