@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -130,6 +131,54 @@ TEST(sinebar_terminal, prompts_appear_before_each_answer_is_typed) {
     close(master);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+// The keys that end the input on a terminal with its default settings, as sinebar(1)
+// tells them: Ctrl-D at the start of an answer, and the byte 26 typed as Ctrl-V Ctrl-Z
+// (the line discipline's literal next; Ctrl-Z alone would suspend the program). Once the
+// input has ended the second prompt takes its default without waiting for a key.
+struct key_case {
+    const char* name;
+    const char* keys;
+    const char* d;
+};
+
+void PrintTo(const key_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const key_case KEY_CASES[] = {
+    {"ctrl_d_at_the_first_answer", "\x04", "0.7306"},
+    {"ctrl_d_after_an_answer_and_its_enter", "2\r\x04", "1.9483"},
+    {"ctrl_d_twice_after_typed_digits", "2\x04\x04", "1.9483"},
+    {"ctrl_v_ctrl_z_then_enter", "2\x16\x1a\r", "1.9483"},
+};
+
+class sinebar_keys : public testing::TestWithParam<key_case> {};
+
+TEST_P(sinebar_keys, end_the_input_on_a_terminal) {
+    const key_case& c = GetParam();
+    int master;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(SINEBAR_PATH, SINEBAR_PATH, static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    std::string screen;
+    ASSERT_TRUE(read_until(master, &screen, "[0.75 in] ? ")) << screen;
+    const std::size_t n = std::strlen(c.keys);
+    ASSERT_EQ(static_cast<ssize_t>(n), write(master, c.keys, n));
+    const std::string want = std::string("DIAMETER OF SMALLER CYLINDER = ") + c.d + " in";
+    bool done = read_until(master, &screen, want);
+    if (!done) kill(pid, SIGKILL);
+    int status;
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_TRUE(done) << screen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, sinebar_keys, testing::ValuesIn(KEY_CASES), CASE_NAME);
 
 // Reads fd to its end and closes it.
 std::string drain(int fd) {
