@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +16,10 @@
 #include <functional>
 #include <string>
 #include <thread>
+
+#ifdef SINEBAR_HAVE_FORKPTY
+#include <pty.h>
+#endif
 
 #include "tests/child.h"
 #include "tests/support.h"
@@ -88,6 +91,7 @@ TEST_P(sinebar_run, output_reports_and_status) {
 
 INSTANTIATE_TEST_SUITE_P(table, sinebar_run, testing::ValuesIn(RUN_CASES), CASE_NAME);
 
+#ifdef SINEBAR_HAVE_FORKPTY
 // Reads the terminal until want has appeared, or a few seconds have passed.
 bool read_until(int fd, std::string* screen, const std::string& want) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -179,6 +183,11 @@ TEST_P(sinebar_keys, end_the_input_on_a_terminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, sinebar_keys, testing::ValuesIn(KEY_CASES), CASE_NAME);
+#else
+TEST(sinebar_terminal, needs_a_pseudo_terminal) {
+    GTEST_SKIP() << "no forkpty here: the terminal tests run sinebar on a pseudo-terminal";
+}
+#endif
 
 // Reads fd to its end and closes it.
 std::string drain(int fd) {
