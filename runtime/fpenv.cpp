@@ -1,4 +1,6 @@
-// Everything that knows about the x87 and SSE units and about SIGFPE.
+// Everything that knows about the processor's floating-point unit and about SIGFPE: the
+// x87 and SSE units on x86 by their own instructions, every other processor through
+// <fenv.h>.
 #include "runtime/fpenv.h"
 
 #include <fenv.h>
@@ -7,16 +9,27 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/chars.h"
 #include "runtime/console.h"
 
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
+#define RT_FP_X86 1
+#else
+#define RT_FP_X86 0
+#endif
+
 constexpr int FP_TRAPS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+#if RT_FP_X86
 constexpr std::uint32_t MXCSR_MASKS = 0x1F80;  // all six SSE exceptions masked
 constexpr std::uint32_t MXCSR_FLAGS = 0x003F;
 constexpr std::uint16_t X87_MASKS = 0x003F;
+#else
+static_assert(sizeof(fenv_t) <= sizeof(rt_fpsave::word), "rt_fpsave holds a fenv_t");
+#endif
 
 // The report of the stop on standard error, in one write. Safe in a signal handler.
 void report(int kind) {
@@ -84,15 +97,23 @@ void rt_fpinit() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGFPE, &sa, nullptr);
 
+#if RT_FP_X86
     // x87 precision control to the 64-bit significand, rounding to nearest.
     unsigned short cw;
     asm volatile("fnstcw %0" : "=m"(cw));
     cw = static_cast<unsigned short>((cw & ~0x0F00u) | 0x0300u);
     asm volatile("fldcw %0" : : "m"(cw));
+#endif
     fesetround(FE_TONEAREST);
     // Sticky flags left set would trap at the next harmless x87 instruction.
     feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(FP_TRAPS);
+    // The traps serve the host's own arithmetic only: the library's stops are explicit
+    // checks. A processor without floating-point traps (most arm64 ones: the enable bits
+    // read back as zero, and feenableexcept fails) leaves them masked, and the host's
+    // own invalid operations, divisions by zero and overflows then give NaNs and
+    // infinities without a stop; the library and the dialogue stop as anywhere. All
+    // three or none: no kind traps while another passes.
+    if (feenableexcept(FP_TRAPS) == -1) fedisableexcept(FP_TRAPS);
 }
 
 void rt_fpstop(int kind) {
@@ -104,36 +125,46 @@ void rt_fpstop(int kind) {
     rt_conexit(128 + kind);
 }
 
+#if RT_FP_X86
 // Both units' control words are saved and all exceptions masked; the resume clears the
 // flags raised meanwhile before the old masks return, so none of them traps later.
 // (feholdexcept and fesetenv do the same through the whole x87 environment, several
-// times slower.)
+// times slower.) The SSE control and status word is word[0], the x87 control word word[1].
 void rt_fphold(rt_fpsave* save) {
-    asm volatile("stmxcsr %0" : "=m"(save->mxcsr));
-    asm volatile("fnstcw %0" : "=m"(save->x87_cw));
-    std::uint32_t quiet = (save->mxcsr | MXCSR_MASKS) & ~MXCSR_FLAGS;
-    std::uint16_t cw = save->x87_cw | X87_MASKS;
+    std::uint32_t mxcsr;
+    std::uint16_t x87_cw;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    asm volatile("fnstcw %0" : "=m"(x87_cw));
+    save->word[0] = mxcsr;
+    save->word[1] = x87_cw;
+    std::uint32_t quiet = (mxcsr | MXCSR_MASKS) & ~MXCSR_FLAGS;
+    std::uint16_t cw = x87_cw | X87_MASKS;
     asm volatile("ldmxcsr %0" : : "m"(quiet) : "memory");
     asm volatile("fldcw %0" : : "m"(cw) : "memory");
 }
 
 void rt_fpresume(const rt_fpsave* save) {
-    std::uint32_t old = save->mxcsr & ~MXCSR_FLAGS;
+    std::uint32_t old = static_cast<std::uint32_t>(save->word[0]) & ~MXCSR_FLAGS;
+    auto x87_cw = static_cast<std::uint16_t>(save->word[1]);
     asm volatile("fnclex" : : : "memory");
     asm volatile("ldmxcsr %0" : : "m"(old) : "memory");
-    asm volatile("fldcw %0" : : "m"(save->x87_cw) : "memory");
+    asm volatile("fldcw %0" : : "m"(x87_cw) : "memory");
+}
+#else
+// The whole environment, its flags cleared and every trap masked; the resume sets the
+// saved one again, which drops the flags raised meanwhile.
+void rt_fphold(rt_fpsave* save) {
+    fenv_t env;
+    feholdexcept(&env);
+    std::memcpy(save->word, &env, sizeof env);
 }
 
-double rt_todouble(long double x) {
-    // A pending x87 exception of the operation that made x arrives here, not at some
-    // later x87 instruction.
-    asm volatile("fwait" : : : "memory");
-    // From here on a finite value rounds to infinity: the overflow of the store,
-    // raised here rather than left to the conversion.
-    if (std::isgreaterequal(fabsl(x), 0x1.fffffffffffff8p1023L) && !std::isinf(x))
-        rt_fpstop(RT_FP_OVERFLOW);
-    return static_cast<double>(x);
+void rt_fpresume(const rt_fpsave* save) {
+    fenv_t env;
+    std::memcpy(&env, save->word, sizeof env);
+    fesetenv(&env);
 }
+#endif
 
 float rt_tofloat(double x) {
     if (rt_isnan(x)) {  // a quiet NaN of the same sign; a signalling one would trap

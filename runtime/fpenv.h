@@ -1,6 +1,7 @@
 // Floating-point environment of the runtime, once rt_fpinit has set it: round to
-// nearest, invalid operation, division by zero and overflow trapped, underflow and
-// inexact silent. A trapped exception ends the program with the floating-point stop.
+// nearest, invalid operation, division by zero and overflow trapped where the processor
+// can trap them, underflow and inexact silent. A trapped exception ends the program with
+// the floating-point stop.
 #pragma once
 
 #include <bit>
@@ -15,9 +16,10 @@ enum : int {
 
 // Sets the environment and installs the stop on SIGFPE. Nothing does this for the program:
 // a program that wants this behaviour calls it first thing in main. Without it the
-// host's environment is left as it is, and the library's own stops (rt_todouble,
-// rt_tofloat, rt_toint64) still happen, as they test the value rather than wait for a
-// trap. Callable from C too.
+// host's environment is left as it is, and the library's own stops (the extended reals
+// of xreal.h, rt_tofloat, rt_toint64) still happen, as they test the value rather than
+// wait for a trap. Where the processor has no floating-point traps the same holds after
+// rt_fpinit: only the host's own arithmetic goes on without a stop. Callable from C too.
 extern "C" void rt_fpinit();
 
 // The floating-point stop of the runtime's own checks, in normal context: one report on
@@ -40,14 +42,12 @@ extern "C" void rt_fpstop_hook(int status) __attribute__((weak));
 // traps are masked, and flags raised meanwhile are discarded by the resume: used
 // around library calls that raise flags inside them on purpose.
 struct rt_fpsave {
-    std::uint32_t mxcsr;   // SSE control and status
-    std::uint16_t x87_cw;  // x87 control word
+    std::uint64_t word[4];  // the processor's saved state, as fpenv.cpp lays it out
 };
 void rt_fphold(rt_fpsave* save);
 void rt_fpresume(const rt_fpsave* save);
 
 // Conversions whose exceptions must arrive where they happen.
-double rt_todouble(long double x);  // an overflow stops here, not at a later x87 op
 float rt_tofloat(double x);  // a finite value beyond the float range overflows; NaN stays NaN
 std::int64_t rt_toint64(double x);  // truncates; NaN or a whole part outside int64: invalid
 

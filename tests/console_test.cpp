@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/format.h"
+#include "runtime/xreal.h"
 #include "tests/child.h"
 #include "tests/support.h"
 
@@ -120,7 +121,10 @@ TEST(console_output, runs_and_line_ends_across_block_boundaries) {
     EXPECT_EQ(want, r.out);
 }
 
-volatile double dbl_zero = 0.0;
+// A division by zero that stops on every processor, with or without traps.
+double divide_by_zero() {
+    return rt_xtodouble(rt_xdiv(rt_xof(1.0), rt_xof(0.0)));
+}
 
 // Standard output on /dev/full from here on (a pipe before, so the console's view of it
 // holds).
@@ -179,7 +183,7 @@ const fault_case FAULT_CASES[] = {
      [] {
          to_full();
          rt_puts("x");
-         rt_printf("%g", rt_real(1 / dbl_zero));
+         rt_printf("%g", rt_real(divide_by_zero()));
      },
      "", "", stop_report(131) + WRITE_FULL, 131, ""},
     {"read_fails",
@@ -217,7 +221,7 @@ const fault_case FAULT_CASES[] = {
      [] {
          char line[40];
          rt_getline(line, sizeof line);
-         rt_printf("%g", rt_real(1 / dbl_zero));
+         rt_printf("%g", rt_real(divide_by_zero()));
      },
      "one\ntwo\n", "", stop_report(131), 131, "two\n"},
     {"give_back_at_a_write_fault",

@@ -1,5 +1,6 @@
 #include "runtime/fpenv.h"
 
+#include <fenv.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,13 +11,21 @@
 #include <string>
 
 #include "runtime/format.h"
+#include "runtime/xreal.h"
 #include "tests/child.h"
 #include "tests/support.h"
 
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
 volatile long double ext_zero = 0.0L;
-volatile long double ext_huge = 1e4000L;
+constexpr bool X86 = true;
+#else
+constexpr bool X86 = false;
+#endif
+constexpr rt_xreal EXT_ZERO = {0, 0};
+constexpr rt_xreal EXT_ONE = {1ull << 63, 0x3FFF};
+constexpr rt_xreal EXT_HUGE = {~0ull, 0x7FFE};  // the largest extended value
 volatile double dbl_zero = 0.0;
 volatile double dbl_one = 1.0;
 volatile double dbl_big = 1e39;
@@ -37,10 +46,16 @@ void pending(unsigned short flags) {
 }
 #endif
 
+// rt_fpinit armed the traps: the processor and the C library have them.
+bool traps_armed() {
+    return (fegetexcept() & FE_DIVBYZERO) != 0;
+}
+
 struct stop_case {
     const char* name;
     void (*op)();
     int status;
+    bool host = false;  // the host's own arithmetic, which stops only by a trap
 };
 
 void PrintTo(const stop_case& c, std::ostream* os) {
@@ -48,14 +63,18 @@ void PrintTo(const stop_case& c, std::ostream* os) {
 }
 
 const stop_case STOP_CASES[] = {
-    {"x87_zero_by_zero", [] { rt_todouble(ext_zero / ext_zero); }, 129},
-    {"x87_divide", [] { rt_todouble(1.0L / ext_zero); }, 131},
-    {"x87_store_overflow", [] { rt_todouble(ext_huge); }, 132},
-    {"sse_zero_by_zero", [] { dbl_one = dbl_zero / dbl_zero; }, 129},
-    {"sse_divide", [] { dbl_one = dbl_one / dbl_zero; }, 131},
-    {"sse_overflow", [] { dbl_one = dbl_big * 1e300 * 1e300; }, 132},
+    {"extended_zero_by_zero", [] { rt_xtodouble(rt_xdiv(EXT_ZERO, EXT_ZERO)); }, 129},
+    {"extended_divide", [] { rt_xtodouble(rt_xdiv(EXT_ONE, EXT_ZERO)); }, 131},
+    {"extended_store_overflow", [] { rt_xtodouble(EXT_HUGE); }, 132},
+#if defined(__x86_64__) || defined(__i386__)
+    {"x87_zero_by_zero", [] { dbl_one = static_cast<double>(ext_zero / ext_zero); }, 129, true},
+    {"x87_divide", [] { dbl_one = static_cast<double>(1.0L / ext_zero); }, 131, true},
+#endif
+    {"sse_zero_by_zero", [] { dbl_one = dbl_zero / dbl_zero; }, 129, true},
+    {"sse_divide", [] { dbl_one = dbl_one / dbl_zero; }, 131, true},
+    {"sse_overflow", [] { dbl_one = dbl_big * 1e300 * 1e300; }, 132, true},
     {"float_store_overflow", [] { rt_tofloat(dbl_big); }, 132},
-    {"sse_inf_minus_inf", [] { dbl_one = dbl_inf - dbl_inf; }, 129},
+    {"sse_inf_minus_inf", [] { dbl_one = dbl_inf - dbl_inf; }, 129, true},
 #if defined(__x86_64__) || defined(__i386__)
     {"invalid_before_divide_before_overflow", [] { pending(0x01 | 0x04 | 0x08); }, 129},
     {"divide_before_overflow", [] { pending(0x04 | 0x08); }, 131},
@@ -69,6 +88,9 @@ class fp_stop : public testing::TestWithParam<stop_case> {};
 
 TEST_P(fp_stop, reports_writes_out_and_exits) {
     const stop_case& c = GetParam();
+    if (c.host && !traps_armed())
+        GTEST_SKIP() << "no floating-point traps on this processor: the host's own arithmetic "
+                        "runs masked";
     child_result r = run_child([&c] {
         rt_printf("before\n");
         c.op();
@@ -127,6 +149,7 @@ TEST(fp_environment, quiet_results_pass) {
 }
 
 TEST(fp_environment, hold_masks_and_resume_discards_flags) {
+    bool traps = traps_armed();
     child_result r = run_child([] {
         rt_fpsave save;
         rt_fphold(&save);
@@ -135,10 +158,13 @@ TEST(fp_environment, hold_masks_and_resume_discards_flags) {
         volatile double after = dbl_one + 1;  // no stale flag traps here
         rt_printf("%g %g", rt_real(z));
         (void)after;
-        rt_printf(" %g", rt_real(dbl_one / dbl_zero));  // trapped again
+        rt_printf(" %d", rt_int(fetestexcept(FE_INVALID) != 0));  // the held flag is gone
+        rt_printf(" %g", rt_real(dbl_one / dbl_zero));            // trapped again, where it can be
     });
-    EXPECT_EQ("-1.#QNAN %g", r.out);  // the default NaN has its sign bit set
-    EXPECT_EQ(131, r.status);
+    // The default NaN has its sign bit set on x86, not on the others.
+    std::string out = std::string(X86 ? "-" : "") + "1.#QNAN %g 0";
+    EXPECT_EQ(traps ? out : out + " 1.#INF", r.out);
+    EXPECT_EQ(traps ? 131 : 0, r.status);
 }
 
 // A SIGFPE sent by a process is no floating-point error: the default action, a death by
