@@ -36,6 +36,13 @@ std::size_t fewest_decimals(vpr_val* x, const char* fmt, char* text) {
     // Under e and E every finite value renders with its exponent letter, which the
     // engineering stage replaces whatever the decimals: no first rendering.
     if (x->finite && (letter == 'e' || letter == 'E')) return engineering(x, fmt, text);
+    // Under g and G so does a value whose form's exponent is at least NDEC_MAX, the most
+    // decimals a count gives, or below -5: the rounding to the count's digits raises the
+    // exponent by one at most.
+    if (x->finite && (letter == 'g' || letter == 'G')) {
+        int e = vpr_digits(x).e;
+        if (e >= NDEC_MAX || e < -5) return engineering(x, fmt, text);
+    }
 
     int dec = x->finite ? ndec_of(x) : 0;
     rt_num num;
