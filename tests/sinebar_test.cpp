@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -324,8 +325,19 @@ void pause_ms(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-constexpr int SYS_READ = 0;  // x86-64 system call numbers
-constexpr int SYS_POLL = 7;
+#if defined(SINEBAR_EMULATED)
+// Under qemu-user the process makes the emulator's own calls, the x86-64 host's: read,
+// and ppoll for the guest's poll.
+constexpr int SYS_READ = 0;
+constexpr int SYS_POLL = 271;
+#else
+constexpr int SYS_READ = SYS_read;
+#ifdef SYS_poll
+constexpr int SYS_POLL = SYS_poll;
+#else
+constexpr int SYS_POLL = SYS_ppoll;
+#endif
+#endif
 
 // Waits until the process sits in the system call, or a few seconds have passed.
 void wait_in(pid_t pid, int syscall) {
