@@ -56,9 +56,12 @@ set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "sine bar calculator for two cylinders
 sinebar asks for the diameter of the larger of two touching cylinders and the
 angle to set up, and prints the diameter of the smaller one for a sine bar made
 of the two.")
-if(NOT SINEBAR_STATIC)
+if(NOT SINEBAR_STATIC AND NOT CMAKE_CROSSCOMPILING)
   # Linked against the shared C library: Depends from what the program needs.
   set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+elseif(NOT SINEBAR_STATIC)
+  # The same, read from the program when cpack runs (cmake/cpack_settings.cmake).
+  set(CPACK_SINEBAR_PROGRAM ${PROJECT_BINARY_DIR}/sinebar)
 endif()
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libsinebar-dev)
@@ -117,8 +120,9 @@ endforeach()
 
 # The program without its debugging information (the static libraries keep theirs).
 set(CPACK_STRIP_FILES ON)
-# Debian keeps manual pages compressed; the time stamps come from the release date.
+# Debian keeps manual pages compressed. The time stamps, and a cross-built program's
+# Depends, are set when cpack runs.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/gzip_manpages.cmake)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_time.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_settings.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)
