@@ -329,46 +329,58 @@ float rt_xtofloatq(rt_xreal x, int* kind) {
 
 namespace {
 
-// The product of two normal doubles in the extended format, when the rounding to a
-// format of p bits with the normal exponents [emin, emax] keeps it normal: the sign, the
-// exponent and p bits with the top one set. False otherwise.
-bool quickproduct(std::uint64_t a, std::uint64_t b, int p, int emin, int emax, std::uint64_t* sig,
-                  int* e) {
+// The product of two normal doubles in the extended format, rounded on into the format
+// F, when that keeps it normal: the exponent and F.p bits with the top one set. False
+// otherwise. (A template, so that each use is compiled with its format's constants.)
+template <format F>
+bool quickproduct(std::uint64_t a, std::uint64_t b, std::uint64_t* sig, int* e) {
+    constexpr int p = F.p;
     int ea = static_cast<int>(a >> 52) & 0x7FF, eb = static_cast<int>(b >> 52) & 0x7FF;
     if (ea == 0 || ea == 0x7FF || eb == 0 || eb == 0x7FF) return false;
     rt_u128 x = rt_mul64(a << 11 | TOP, b << 11 | TOP);
-    int ex = ea + eb - 2046;
-    if (x.hi >> 63 != 0)
-        ++ex;
-    else {
-        x.hi = x.hi << 1 | x.lo >> 63;
-        x.lo <<= 1;
-    }
-    // To 64 bits, then to p.
-    std::uint64_t m = x.hi;
-    if (x.lo >> 63 != 0 && ((x.lo << 1) != 0 || (m & 1) != 0) && ++m == 0) {
-        m = TOP;
-        ++ex;
-    }
+    // Without branches on the value's bits, which random values would mispredict: the
+    // product normalised to hi:lo (a product below 2 shifted by one), then rounded.
+    std::uint64_t below2 = (x.hi >> 63) ^ 1;
+    int shift = static_cast<int>(below2);
+    std::uint64_t hi = x.hi << shift | (x.lo >> 63 & below2);
+    std::uint64_t lo = x.lo << shift;
+    int ex = ea + eb - 2046 + 1 - shift;
+    // To 64 bits; a carry out of them only from all ones, which no product of two
+    // 53-bit significands has.
+    std::uint64_t m = hi + ((lo >> 63) & (static_cast<std::uint64_t>((lo << 1) != 0) | (hi & 1)));
+    // Then to p bits; a carry out of them makes the next power of two.
     int drop = 64 - p;
     std::uint64_t s = m >> drop, rest = m & ((1ull << drop) - 1), half = 1ull << (drop - 1);
-    if (rest > half || (rest == half && (s & 1) != 0)) ++s;
-    if (s >> p != 0) {
-        s >>= 1;
-        ++ex;
-    }
-    *sig = s;
-    *e = ex;
-    return ex >= emin && ex <= emax;
+    s += static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & s);
+    std::uint64_t carry = s >> p;
+    *sig = s >> carry;
+    *e = ex + static_cast<int>(carry);
+    return *e >= 1 - F.bias && *e <= F.bias;
+}
+
+// The processor's own product of two doubles, rounded once, where the rounding through
+// 64 bits cannot differ from it: away from the ends of the range, and unless the 64-bit
+// product could fall on the midpoint of two doubles (its low 11 bits 0x400, from 0x3FF or
+// 0x400 before its rounding). Rounding to nearest moves no value across a point of the
+// 64-bit grid, so only landing on a midpoint that the exact product is not can change the
+// double. The test of the integer product lies beside the multiplication, not before it.
+bool quickdouble(std::uint64_t a, std::uint64_t b) {
+    int ea = static_cast<int>(a >> 52) & 0x7FF, eb = static_cast<int>(b >> 52) & 0x7FF;
+    int e = ea + eb - 2046;  // the product's exponent, or one below it
+    if (ea == 0 || ea == 0x7FF || eb == 0 || eb == 0x7FF || e < -1020 || e > 1021) return false;
+    rt_u128 x = rt_mul64(a << 11 | TOP, b << 11 | TOP);
+    std::uint64_t low = (x.hi >> 63 != 0 ? x.hi : x.hi << 1 | x.lo >> 63) & 0x7FF;
+    return low != 0x3FF && low != 0x400;
 }
 
 }  // namespace
 
 double rt_xmuldq(double a, double b, int* kind) {
     std::uint64_t ba = std::bit_cast<std::uint64_t>(a), bb = std::bit_cast<std::uint64_t>(b);
+    if (quickdouble(ba, bb)) return a * b;
     std::uint64_t sig;
     int e;
-    if (quickproduct(ba, bb, 53, -1022, 1023, &sig, &e)) {
+    if (quickproduct<DOUBLE>(ba, bb, &sig, &e)) {
         std::uint64_t sign = (ba ^ bb) & TOP;
         return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(e + 1022) << 52) + sig));
     }
@@ -379,7 +391,7 @@ float rt_xmulfq(double a, double b, int* kind) {
     std::uint64_t ba = std::bit_cast<std::uint64_t>(a), bb = std::bit_cast<std::uint64_t>(b);
     std::uint64_t sig;
     int e;
-    if (quickproduct(ba, bb, 24, -126, 127, &sig, &e)) {
+    if (quickproduct<SINGLE>(ba, bb, &sig, &e)) {
         auto sign = static_cast<std::uint32_t>((ba ^ bb) >> 32) & 0x80000000u;
         auto mag = (static_cast<std::uint32_t>(e + 126) << 23) + static_cast<std::uint32_t>(sig);
         return std::bit_cast<float>(sign | mag);
