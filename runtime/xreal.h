@@ -5,10 +5,12 @@
 // result once to the format, to nearest with ties to even; infinities are affine.
 //
 // Only the operations the program needs are here: a double widened, the four operations,
-// and the rounding to a double or a float. Each comes in two forms: rt_xmul and the like
+// the rounding to a double or a float, and a product of two doubles rounded through the
+// format to a double or a float. Each comes in two forms: rt_xmul and the like
 // end the program with the floating-point stop (fpenv.h) when they raise one of its
 // exceptions; rt_xmulq and the like ("quiet") hand back the masked result and store
-// the kind raised, or 0, in *kind. An operation raises at most one kind:
+// the kind raised in *kind, which they leave as it is when none is (so one variable set
+// to 0 gathers a chain of operations). An operation raises at most one kind:
 //   invalid     0 * inf, inf - inf (of an addition or subtraction), 0 / 0, inf / inf
 //   zerodivide  a finite non-zero value divided by zero (inf / 0 is inf, no exception)
 //   overflow    a finite result rounded beyond the range of the type it is rounded to
