@@ -7,6 +7,7 @@
 
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
+#include "runtime/chars.h"
 #include "runtime/console.h"
 #include "runtime/ctypes.h"
 #include "runtime/format.h"
@@ -63,10 +64,19 @@ std::size_t fewest_decimals(vpr_val* x, const char* fmt, char* text) {
 
     if (rt_numlen(num) + rn < VPR_TEXT) {
         char* end = rt_numwrite(text, num);
-        for (std::size_t i = 0; i < rn; ++i)
+        bool plain_rest = true;  // no point and no digit behind the number
+        for (std::size_t i = 0; i < rn; ++i) {
+            if (rest[i] == '.' || rt_isdigit(rest[i])) plain_rest = false;
             *end++ = rest[i];
+        }
         *end = 0;
-        std::size_t n = vpr_group(text, static_cast<std::size_t>(end - text), VPR_WORK, false);
+        std::size_t n = static_cast<std::size_t>(end - text);
+        // Grouping looks for the last point, else the last digit: with a plain rest both
+        // are the number's, so its first comma would go three digits into the whole part
+        // from the right. A whole part of three digits or fewer (the first piece of a
+        // fixed layout, digits and zeros) gets none: the text stays as it is.
+        if (!plain_rest || num.piece[0].n + num.piece[0].zeros > 3)
+            n = vpr_group(text, n, VPR_WORK, false);
         if (n < VPR_TEXT) return n;
     }
     // A number too long for the text (1e30 under f): engineering notation always fits.
