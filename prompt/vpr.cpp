@@ -24,7 +24,16 @@ bool exponent_letter(const char* s, std::size_t n) {
 
 // Engineering notation, then its grouping.
 std::size_t engineering(vpr_val* x, const char* fmt, char* text) {
-    std::size_t n = vpr_group(text, vpr_eng(x, fmt, text), VPR_WORK, true);
+    std::size_t n = vpr_eng(x, fmt, text);
+    // The mantissa's whole part ends at its point or, without one, at the blank behind
+    // it. Where no point follows, grouping puts its first comma three digits into that
+    // whole part from the right: with three digits or fewer there it adds none.
+    std::size_t sign = text[0] == '-';
+    std::size_t whole = sign;
+    while (rt_isdigit(text[whole]))
+        ++whole;
+    if (whole - sign > 3 || std::memchr(text + whole + 1, '.', n - whole - 1))
+        n = vpr_group(text, n, VPR_WORK, true);
     if (n >= VPR_TEXT) text[n = VPR_TEXT - 1] = 0;  // only a rest with many digits
     return n;
 }
