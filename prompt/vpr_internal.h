@@ -2,6 +2,7 @@
 // shows, and the stages that make its text.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -65,23 +66,28 @@ inline bool vpr_isreal(std::int8_t code) {
 // The value at value, of the kind code (0 to 9), under the format code fmt: vpr_parsefmt
 // reads the format code once (its '%', line end and conversion letter), vpr_read the
 // value once.
+// What the reading of a format code looks for, one bit a kind of character: a table
+// read once a character, no comparisons.
+enum : std::uint8_t { VPR_PERCENT = 1, VPR_NEWLINE = 2, VPR_REAL = 4 };
+inline constexpr auto VPR_MARK = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        if (rt_isrealconv(static_cast<char>(c))) t[static_cast<std::size_t>(c)] = VPR_REAL;
+    t['%'] = VPR_PERCENT;
+    t['\n'] = VPR_NEWLINE;
+    return t;
+}();
+
 inline void vpr_parsefmt(const char* fmt, vpr_val* x) {
-    x->has_percent = false;
-    x->newline = false;
+    unsigned seen = 0;
     x->conv = nullptr;
     for (const char* p = fmt; *p; ++p) {
-        switch (*p) {
-            case '%':
-                x->has_percent = true;
-                break;
-            case '\n':
-                x->newline = true;
-                break;
-            default:
-                if (!x->conv && rt_isrealconv(*p)) x->conv = p;
-                break;
-        }
+        unsigned mark = VPR_MARK[static_cast<unsigned char>(*p)];
+        if (mark & ~seen & VPR_REAL) x->conv = p;  // the first real letter
+        seen |= mark;
     }
+    x->has_percent = seen & VPR_PERCENT;
+    x->newline = seen & VPR_NEWLINE;
 }
 
 inline void vpr_read(std::int8_t code, const void* value, vpr_val* x) {
