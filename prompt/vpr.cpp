@@ -1,5 +1,6 @@
 // The value display: one value of any kind behind its label; reals with the fewest
 // decimals, in engineering notation when they hold an exponent; numbers grouped.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -55,6 +56,11 @@ std::size_t fewest_decimals(vpr_val* x, const char* fmt, char* text) {
     }
 
     int dec = x->finite ? ndec_of(x) : 0;
+    // Under g and G the layout rounds to max(dec, 1) digits and takes the exponent form
+    // when the exponent is at least that; the rounding only ever raises the exponent, so
+    // a form's exponent there already settles it, before any layout.
+    if (x->finite && (letter == 'g' || letter == 'G') && vpr_digits(x).e >= std::max(dec, 1))
+        return engineering(x, fmt, text);
     rt_num num;
     rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
     if (x->finite)
