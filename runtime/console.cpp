@@ -208,17 +208,12 @@ void add(const char* s, std::size_t n) {
 void put(const char* s, std::size_t n) {
     if (n < RT_CON_BLOCK / 2 && con.outlen + 2 * n < RT_CON_BLOCK) {
         // A short text that leaves the block unfilled even with every LF doubled (a
-        // line of a call): the runs between line ends copied whole, no test of the block.
+        // line of a call): one pass.
         char* o = con.out + con.outlen;
-        const char* end = s + n;
-        while (const char* lf =
-                   static_cast<const char*>(memchr(s, '\n', static_cast<std::size_t>(end - s)))) {
-            o = static_cast<char*>(memcpy(o, s, static_cast<std::size_t>(lf - s))) + (lf - s);
-            *o++ = '\r';
-            *o++ = '\n';
-            s = lf + 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (s[i] == '\n') *o++ = '\r';
+            *o++ = s[i];
         }
-        o = static_cast<char*>(memcpy(o, s, static_cast<std::size_t>(end - s))) + (end - s);
         con.outlen = static_cast<std::size_t>(o - con.out);
         return;
     }
