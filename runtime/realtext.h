@@ -78,10 +78,14 @@ inline char* rt_numwrite(char* out, const rt_num& num) {
     if (num.sign) *out++ = num.sign;
     for (int i = 0; i < num.count; ++i) {
         const rt_piece& p = num.piece[i];
-        if (p.n == 1)
-            *out++ = *p.s;
-        else if (p.n)
+        if (p.n <= RT_DIGITS) {
+            // Digits and short texts: a loop costs less than a library call.
+            for (std::size_t j = 0; j < p.n; ++j)
+                out[j] = p.s[j];
+            out += p.n;
+        } else {
             out = static_cast<char*>(std::memcpy(out, p.s, p.n)) + p.n;
+        }
         if (p.zeros) out = static_cast<char*>(std::memset(out, '0', p.zeros)) + p.zeros;
     }
     return out;
