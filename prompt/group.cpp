@@ -33,8 +33,22 @@ std::size_t vpr_group(char* text, std::size_t len, std::size_t size, bool eng) {
     for (std::ptrdiff_t p = first_comma(text, len, eng); p > 0; p -= 3)
         if (rt_isdigit(text[p - 1])) at[commas++] = static_cast<std::size_t>(p);
     if (commas == 0) return len;
-    // What passes the end of the buffer falls off.
     std::size_t full = len + static_cast<std::size_t>(commas);
+    if (full < size) {
+        // All of it fits: each run between commas moves up by the commas still to its
+        // left, with no test of the buffer's end.
+        std::size_t from = len;
+        for (int i = 0; i < commas; ++i) {
+            std::size_t shift = static_cast<std::size_t>(commas - i);
+            for (std::size_t j = from; j-- > at[i];)
+                text[j + shift] = text[j];
+            text[at[i] + shift - 1] = ',';
+            from = at[i];
+        }
+        text[full] = 0;
+        return full;
+    }
+    // What passes the end of the buffer falls off.
     std::size_t kept = full < size ? full : size - 1;
     std::size_t from = len;
     std::size_t to = full;
