@@ -28,13 +28,14 @@ std::size_t engineering(vpr_val* x, const char* fmt, char* text) {
     std::size_t n = vpr_eng(x, fmt, text);
     // The mantissa's whole part ends at its point or, without one, at the blank behind
     // it. Where no point follows, grouping puts its first comma three digits into that
-    // whole part from the right: with three digits or fewer there it adds none.
+    // whole part from the right: with three digits or fewer there it adds none. Behind
+    // the exponent stands the format code's rest, as it is unless the code has a '%':
+    // a code without a '.' puts none there.
     std::size_t sign = text[0] == '-';
     std::size_t whole = sign;
     while (rt_isdigit(text[whole]))
         ++whole;
-    if (whole - sign > 3 || std::memchr(text + whole + 1, '.', n - whole - 1))
-        n = vpr_group(text, n, VPR_WORK, true);
+    if (whole - sign > 3 || x->has_percent || x->has_point) n = vpr_group(text, n, VPR_WORK, true);
     if (n >= VPR_TEXT) text[n = VPR_TEXT - 1] = 0;  // only a rest with many digits
     return n;
 }

@@ -55,6 +55,7 @@ struct vpr_val {
     bool has_digits;   // digits holds the 16-digit form of v.d
     bool has_percent;  // the format code holds a '%': a format of its own
     bool newline;      // the format code holds a line end
+    bool has_point;    // the format code holds a '.'
     const char* conv;  // the first of "eEfFgG" in the format code, or nullptr
     rt_digits digits;
 };
@@ -68,13 +69,14 @@ inline bool vpr_isreal(std::int8_t code) {
 // value once.
 // What the reading of a format code looks for, one bit a kind of character: a table
 // read once a character, no comparisons.
-enum : std::uint8_t { VPR_PERCENT = 1, VPR_NEWLINE = 2, VPR_REAL = 4 };
+enum : std::uint8_t { VPR_PERCENT = 1, VPR_NEWLINE = 2, VPR_REAL = 4, VPR_POINT = 8 };
 inline constexpr auto VPR_MARK = [] {
     std::array<std::uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c)
         if (rt_isrealconv(static_cast<char>(c))) t[static_cast<std::size_t>(c)] = VPR_REAL;
     t['%'] = VPR_PERCENT;
     t['\n'] = VPR_NEWLINE;
+    t['.'] = VPR_POINT;
     return t;
 }();
 
@@ -88,6 +90,7 @@ inline void vpr_parsefmt(const char* fmt, vpr_val* x) {
     }
     x->has_percent = seen & VPR_PERCENT;
     x->newline = seen & VPR_NEWLINE;
+    x->has_point = seen & VPR_POINT;
 }
 
 inline void vpr_read(std::int8_t code, const void* value, vpr_val* x) {
