@@ -72,26 +72,9 @@ constexpr int code_of(unsigned k) {
     return code;
 }
 
-// The table and the header agree: for every set of classes, spelled with one letter of
-// each, and every character added to it, the header's code is the set's.
-constexpr bool same_codes() {
-    constexpr char LETTER[] = "csdufhl";  // one letter of each class, in bit order
-    for (unsigned k = 0; k < K_SETS; ++k) {
-        char text[9] = {};
-        int n = 0;
-        for (int b = 0; b < 7; ++b)
-            if (k >> b & 1) text[n++] = LETTER[b];
-        if (prompt_detail::classify(text) != code_of(k)) return false;
-        for (int c = 1; c < 256; ++c) {
-            text[n] = static_cast<char>(c);
-            if (prompt_detail::classify(text) != code_of(k | CLASS[static_cast<std::size_t>(c)]))
-                return false;
-        }
-    }
-    return true;
-}
-static_assert(same_codes());
-
+// The code of each set of classes. With the table of classes it gives the header's
+// classification for every set and every character added to it: the cf test sweeps them
+// all, a sweep too long for a constant evaluation under clang.
 constexpr auto CODE = [] {
     std::array<std::int8_t, K_SETS> t{};
     for (unsigned k = 0; k < K_SETS; ++k)
