@@ -42,7 +42,7 @@ TEST(realtext, a_layout_knows_its_length_and_form) {
                              1234567.0, INF,      -INF,         std::nan("")};
     const struct {
         const char* fmt;
-        rt_realspec spec;
+        rt_realspec conv;
     } layouts[] = {
         {"%f", {'f', false, 6}},     {"%.0f", {'f', false, 0}},     {"%#.0f", {'f', true, 0}},
         {"%.20f", {'f', false, 20}}, {"%.350f", {'f', false, 350}}, {"%e", {'e', false, 6}},
@@ -50,10 +50,10 @@ TEST(realtext, a_layout_knows_its_length_and_form) {
         {"%g", {'g', false, 6}},     {"%.0g", {'g', false, 0}},     {"%#g", {'g', true, 6}},
         {"%.3G", {'G', false, 3}},   {"%.20g", {'g', false, 20}},   {"%G", {'G', false, 6}},
     };
-    for (const auto& [fmt, spec] : layouts) {
+    for (const auto& [fmt, conv] : layouts) {
         for (double v : values) {
             rt_num num;
-            rt_layreal(&num, v, spec);
+            rt_layreal(&num, v, conv);
             char text[1024];
             std::size_t n = rt_snprintf(text, sizeof text, fmt, rt_real(v));
             ASSERT_LT(n, sizeof text - 1);
