@@ -146,8 +146,9 @@ void rt_conflush(void);
 // - A pointer to a type that no kind uses is refused when the call is compiled: enums
 //   (in C an enum is its integer type), structs, bool, signed and unsigned char (also
 //   uint8_t and std::byte), long, long long, long double, pointers to pointers or to
-//   arrays, and a volatile or, for vin, a const variable. int is int32_t here, so it is taken under
-//   "ld" and refused under "d"; long is refused even where it is 32 bits wide.
+//   arrays, and a volatile or, for vin, a const variable. int is int32_t here, so it is
+//   taken under "ld" and refused under "d"; long is refused even where it is 32 bits
+//   wide.
 // - A variable of a type some kind uses, under a code of another kind, is refused when
 //   the call runs, as for a bad format code but without the "cf ERROR" line: vin writes
 //   the label, " [" and "VIN ERROR" as a line, reads nothing and leaves the variable as
