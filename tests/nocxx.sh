@@ -21,19 +21,9 @@ fi
 "$cc" -std=c11 -Wall -Wextra -Werror -I"$src" -I"$build/include" "$src/tests/c_host.c" \
   "$prompt" "$runtime" -lm -o "$work/c_host"
 
-# expect NAME ARG INPUT STATUS STDOUT STDERR
-expect() {
-  local status=0
-  printf "$3" | "$work/c_host" $2 >"$work/$1.out" 2>"$work/$1.err" || status=$?
-  printf "$5" >"$work/$1.want-out"
-  printf "$6" >"$work/$1.want-err"
-  if [ "$status" != "$4" ] || ! cmp -s "$work/$1.out" "$work/$1.want-out" ||
-     ! cmp -s "$work/$1.err" "$work/$1.want-err"; then
-    echo "$1: status $status (expected $4)"
-    for f in out want-out err want-err; do echo "$f:"; od -An -c "$work/$1.$f"; done
-    exit 1
-  fi
-}
+# expect NAME ARG INPUT STATUS STDOUT STDERR: runs the C host with ARG and INPUT.
+source "$src/tests/expect.sh"
+expect() { expect_run "$1" "$3" "$4" "$5" "$6" "$work/c_host" $2; }
 
 # The handler registered in main runs first and its output goes out with the library's
 # write-out; the one registered before the library's runs after it and goes out at once;

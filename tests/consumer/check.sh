@@ -18,18 +18,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix=$work/prefix
 
 # expect NAME INPUT STATUS STDOUT [STDERR]: runs the consumer with INPUT and compares.
-expect() {
-  local status=0
-  printf "$2" | "$work/consumer" >"$work/$1.out" 2>"$work/$1.err" || status=$?
-  printf "$4" >"$work/$1.want-out"
-  printf "${5:-}" >"$work/$1.want-err"
-  if [ "$status" != "$3" ] || ! cmp -s "$work/$1.out" "$work/$1.want-out" ||
-     ! cmp -s "$work/$1.err" "$work/$1.want-err"; then
-    echo "$1: status $status (expected $3)"
-    for f in out want-out err want-err; do echo "$f:"; od -An -c "$work/$1.$f"; done
-    exit 1
-  fi
-}
+source "$here/../expect.sh"
+expect() { expect_run "$1" "$2" "$3" "$4" "${5:-}" "$work/consumer"; }
 
 # expect_c: the three runs of consumer.c.
 expect_c() {
