@@ -7,7 +7,7 @@
 // value's 16-digit form, which gives the same whole number except next to a power of
 // ten, where a table of the steps of the rounded logarithm decides; the powers come from
 // a table as well (engten.h, written by tools/engten.py).
-#include <cfloat>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -37,13 +37,13 @@ constexpr std::uint64_t FORM_ONE = 1000000000000000;  // the form's whole number
 constexpr std::uint64_t NEAR_ABOVE = 1000000;
 constexpr std::uint64_t NEAR_BELOW = 10000000;
 
-// The floor of the common logarithm of a normal double a whose 16-digit form is f. Near
+// The floor of the common logarithm of a positive normal double a whose 16-digit form is f. Near
 // a power of ten 10^k it is k from the step of the rounded logarithm on, which lies a
 // few thousand doubles below 10^k at most: a table, the same on every target.
 int floor_log10(double a, const rt_digits& f) {
     if (f.m > FORM_ONE + NEAR_ABOVE && f.m < 10 * FORM_ONE - NEAR_BELOW) return f.e;
-    int k = f.m <= FORM_ONE + NEAR_ABOVE ? f.e : f.e + 1;  // 1.000...e-307 at least
-    return a >= eng_log_step(k) ? k : k - 1;
+    int k = f.m <= FORM_ONE + NEAR_ABOVE ? f.e : f.e + 1;         // 1.000...e-307 at least
+    return rt_dbits(a) >= rt_dbits(eng_log_step(k)) ? k : k - 1;  // both positive and normal
 }
 
 // The 16-digit form of the mantissa m (at least 1), at the decimal exponent shift below
@@ -82,47 +82,59 @@ void mantissa_form(double m, const rt_digits& of, int shift, rt_digits* out) {
     rt_todigits(m, out);
 }
 
-// The signed mantissa of a finite v of the type T (float or double) with its form, and
-// the exponent; vform is the form of v's magnitude.
-template <typename T>
-T split(T v, const rt_digits& vform, int* exponent, rt_digits* mform) {
+// m * 10 for a positive normal m of p significant bits (53 for a double, 24 for a float)
+// held as a double: the product of m's own type, rounded to nearest with ties to even, in
+// integers. m lies between 0.1 and 1000 here, far from both ends of the range.
+double times10(double m, int p) {
+    rt_dsig s = rt_dsplit(rt_dbits(m));
+    std::uint64_t x = s.sig * 10;  // 56 or 57 bits
+    int drop = std::bit_width(x) - p;
+    std::uint64_t q = x >> drop, rest = x & ((1ull << drop) - 1), half = 1ull << (drop - 1);
+    q += static_cast<std::uint64_t>(rest > half || (rest == half && (q & 1)));
+    int exp = s.exp + drop;
+    if (q >> p) {  // rounded up to 2^p
+        q >>= 1;
+        ++exp;
+    }
+    return rt_djoin(false, q << (RT_DBL_FRAC + 1 - p), exp - (RT_DBL_FRAC + 1 - p));
+}
+
+// The signed mantissa of a finite v (a double, or a float widened when single) with its
+// form, and the exponent; vform is the form of v's magnitude. Computed from the bits and
+// in integers alone, so that the host's floating-point modes change nothing.
+double split(double v, bool single, const rt_digits& vform, int* exponent, rt_digits* mform) {
     // Steps 1 and 2: v as its own type, and its magnitude.
-    T a = v >= 0 ? v : -v;
+    double a = rt_dofbits(rt_dmag(v));
     const rt_digits* af = &vform;
     rt_digits lifted;
     int lift = 0;
-    double wide = static_cast<double>(a);
-    if (a != 0 && wide < DBL_MIN) {
-        // A denormal double has no usable power of ten: scale it first.
-        wide = rt_xmuld(wide, DENORMAL_SCALE);
-        a = static_cast<T>(wide);
-        lift = DENORMAL_DIGITS;
-        rt_todigits(wide, &lifted);
-        af = &lifted;
-    }
-    if (a == 0) {  // zero shows as 0 E0, with no logarithm
+    if (rt_dmag(v) == 0) {  // zero shows as 0 E0, with no logarithm
         *exponent = 0;
         rt_todigits(0.0, mform);
         return 0;
     }
+    if (rt_dfield(rt_dbits(a)) == 0) {
+        // A denormal double has no usable power of ten: scale it first. (A float widened
+        // is never one.)
+        a = rt_xmuld(a, DENORMAL_SCALE);
+        lift = DENORMAL_DIGITS;
+        rt_todigits(a, &lifted);
+        af = &lifted;
+    }
     // Step 3: the exponent, floor of the common logarithm.
-    int e = floor_log10(wide, *af);
-    // Step 4: the mantissa product in the extended format, stored as T.
-    T m;
-    if constexpr (sizeof(T) == sizeof(float))
-        m = rt_xmulf(a, eng_ten(-e));
-    else
-        m = rt_xmuld(a, eng_ten(-e));
+    int e = floor_log10(a, *af);
+    // Step 4: the mantissa product in the extended format, stored as v's type.
+    double m = single ? rt_widen(rt_xmulf(a, eng_ten(-e))) : rt_xmuld(a, eng_ten(-e));
     // Step 5: normalise to a multiple of three, divisibility tested first.
-    while (e % 3 != 0 || m < 1) {
-        m = static_cast<T>(m * 10);
+    constexpr std::uint64_t ONE = rt_dbits(1.0);
+    while (e % 3 != 0 || rt_dbits(m) < ONE) {
+        m = times10(m, single ? RT_FLT_FRAC + 1 : RT_DBL_FRAC + 1);
         --e;
     }
-    mantissa_form(static_cast<double>(m), *af, e, mform);
+    mantissa_form(m, *af, e, mform);
     *exponent = e - lift;
     // Step 6: the sign.
-    int sign = v > 0 ? 1 : v < 0 ? -1 : 0;
-    return static_cast<T>(sign * m);
+    return rt_dsign(v) ? rt_dofbits(rt_dbits(m) | RT_DBL_SIGN) : m;
 }
 
 }  // namespace
@@ -135,11 +147,8 @@ std::size_t vpr_eng(vpr_val* x, char* text) {
     mant.finite = true;
     mant.has_digits = true;
     int exponent;
-    if (single)
-        mant.v = rt_real(split(static_cast<float>(x->v.d), vform, &exponent, &mant.digits));
-    else
-        mant.v = rt_real(split(x->v.d, vform, &exponent, &mant.digits));
-    mant.neg = mant.v.d < 0;
+    mant.v = rt_real(split(x->v.d, single, vform, &exponent, &mant.digits));
+    mant.neg = rt_dsign(mant.v.d) && rt_dmag(mant.v.d) != 0;
 
     // Step 7: the fewest decimals of the mantissa, under f.
     mant.f = x->f;

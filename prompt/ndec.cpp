@@ -114,6 +114,13 @@ struct trial {
     }
 };
 
+// Whether the trial's text reads back within NDEC_EPS of v: the read-back and the
+// difference are floating-point arithmetic, made in the library's own modes.
+bool reads_back(double v, const trial& t, bool neg) {
+    rt_fpcall fp;
+    return std::isless(std::fabs(v - t.readback(neg)), NDEC_EPS);
+}
+
 int ndec_double(const rt_digits& f, bool neg, double v, char letter) {
     std::uint64_t tol = f.e <= TOL_EXP ? TEN[TOL_EXP - f.e] : 0;
     int first = digits_shown(letter, f.e, 0);
@@ -136,7 +143,7 @@ int ndec_double(const rt_digits& f, bool neg, double v, char letter) {
     trial t(f, first);
     for (;;) {
         if (t.dist + NDEC_MARGIN <= tol) return count_showing(letter, f.e, t.k);
-        if (t.dist < tol + NDEC_MARGIN && std::isless(std::fabs(v - t.readback(neg)), NDEC_EPS))
+        if (t.dist < tol + NDEC_MARGIN && reads_back(v, t, neg))
             return count_showing(letter, f.e, t.k);
         // From 16 digits on every text holds the whole form: the same read-back.
         if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
@@ -186,6 +193,7 @@ window single_window(double a) {
 }
 
 int ndec_single(const rt_digits& f, bool neg, double v, char letter) {
+    rt_fpcall fp;  // the windows and read-backs are floating-point arithmetic
     double a = std::fabs(v);
     window w = single_window(a);
     double unit = UNIT[f.e - (DIGITS - 1) - UNIT_MIN_EXP];
@@ -233,7 +241,7 @@ int ndec_of(vpr_val* x) {
 }
 
 int prompt_c::ndec(const void* value, const char* fmt) {
-    rt_fpcall fp;
+    rt_fpentry fp;
     fmt_code f = fmt_read(fmt);
     fmt_report(f);
     return ndec_code(value, f, f.code);

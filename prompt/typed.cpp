@@ -46,7 +46,7 @@ namespace {
 
 void show(const char* label, const void* value, int type, std::size_t size, const char* fmt,
           const char* unit) {
-    rt_fpcall fp;
+    rt_fpentry fp;
     fmt_code f = fmt_read(fmt);
     std::int8_t code = f.code;
     // A char pointer is a terminated text; a char array must hold its terminator.
@@ -70,7 +70,7 @@ void vpru_typed(const char* label, const void* value, int type, std::size_t size
 
 int ndec_typed(const void* value, int type, const char* fmt) {
     if (type == PROMPT_VT_VOID) return prompt_c::ndec(value, fmt);
-    rt_fpcall fp;
+    rt_fpentry fp;
     fmt_code f = fmt_read(fmt);
     fmt_report(f);
     bool fits = value && accepts(prompt_detail::CALL_NDEC, f.code, type, 0);

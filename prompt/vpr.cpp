@@ -95,13 +95,13 @@ std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
 }
 
 void prompt_c::vpr(const char* label, const void* value, const char* fmt) {
-    rt_fpcall fp;
+    rt_fpentry fp;
     fmt_code f = fmt_read(fmt);
     vpr_show(label, value, fmt, f, f.code, nullptr);
 }
 
 void prompt_c::vpru(const char* label, const void* value, const char* fmt, const char* unit) {
-    rt_fpcall fp;
+    rt_fpentry fp;
     fmt_code f = fmt_read(fmt);
     vpr_show(label, value, fmt, f, f.code, unit ? unit : "");
 }

@@ -103,3 +103,24 @@ constexpr bool rt_isfinite(double x) {  // neither infinite nor not-a-number
 constexpr bool rt_issnan(double x) {  // a NaN without the quiet bit
     return rt_isnan(x) && (rt_dbits(x) & RT_DBL_QUIET) == 0;
 }
+
+// A float widened to a double, exactly: a denormal float is a normal double. A NaN keeps
+// its sign and payload, made quiet, as the processor's conversion makes it (but without
+// its invalid operation).
+constexpr double rt_widen(float x) {
+    std::uint32_t b = rt_fbits(x);
+    bool neg = (b & RT_FLT_SIGN) != 0;
+    std::uint32_t mag = b & ~RT_FLT_SIGN;
+    constexpr int WIDER = RT_DBL_FRAC - RT_FLT_FRAC;
+    std::uint64_t sign = neg ? RT_DBL_SIGN : 0;
+    if (mag >= RT_FLT_INF) {
+        std::uint64_t frac = static_cast<std::uint64_t>(mag & RT_FLT_FRACMASK) << WIDER;
+        return rt_dofbits(sign | RT_DBL_INF | (frac != 0 ? frac | RT_DBL_QUIET : 0));
+    }
+    if (mag == 0) return rt_dofbits(sign);
+    int field = static_cast<int>(mag >> RT_FLT_FRAC);
+    std::uint64_t sig = field != 0 ? (mag & RT_FLT_FRACMASK) | RT_FLT_ONE : mag;
+    int exp = (field != 0 ? field : 1) - RT_FLT_BIAS - RT_FLT_FRAC;
+    int up = std::countl_zero(sig) - (63 - RT_DBL_FRAC);  // to the double's integer bit
+    return rt_djoin(neg, sig << up, exp - up);
+}

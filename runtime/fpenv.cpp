@@ -76,9 +76,3 @@ bool rt_beyond_float(double x) {
     // From the largest float plus half its last place on, doubles round to infinity.
     return rt_isfinite(x) && std::isgreaterequal(std::fabs(x), 0x1.ffffffp127);
 }
-
-double rt_widen(float x) {
-    std::uint32_t b = std::bit_cast<std::uint32_t>(x);
-    if ((b & 0x7FFFFFFFu) > 0x7F800000u) b |= 0x00400000u;  // quiet a signalling NaN
-    return static_cast<double>(std::bit_cast<float>(b));
-}

@@ -52,10 +52,14 @@ struct rt_fpsave {
 void rt_fphold(rt_fpsave* save);
 void rt_fpresume(const rt_fpsave* save);
 
-// The library's own modes for the length of one call: rounding to nearest, no flush to
-// zero, no denormal operand taken as zero, and no trap but those rt_fpinit arms (none on
-// underflow, inexact or a denormal operand). Every entry of the library begins with
-// `rt_fpcall fp;`, so that its numbers are the same whatever modes the host runs in.
+// The library's own modes for the length of one computation: rounding to nearest, no
+// flush to zero, no denormal operand taken as zero, and no trap but those rt_fpinit arms
+// (none on underflow, inexact or a denormal operand). Whatever computes in floating point
+// holds `rt_fpcall fp;` for its length (the scans of vin, the dialogue, ndec's read-backs
+// and its singles), so that its numbers are the same whatever modes the host runs in.
+// The rest of the displays and of ndec computes in integers from the bits (fpbits.h),
+// which no mode changes and which raise no flag, so it needs no guard at all: their
+// entries hold an rt_fpentry.
 //
 // While the host's modes are these, with the three traps armed or not, nothing is done:
 // rt_fpours is inline, a read of the control registers and a compare. Otherwise
@@ -102,12 +106,20 @@ struct rt_fpcall {
     }
 };
 
+// The guard of an entry whose own path computes in integers: nothing, but on 32-bit x86.
+// There the calling convention hands doubles over in x87 registers, and a denormal loaded
+// or stored there raises the exceptions a host may have unmasked: the whole rt_fpcall.
+#if defined(__i386__)
+using rt_fpentry = rt_fpcall;
+#else
+struct rt_fpentry {
+    rt_fpentry() {}  // user-provided: a declared guard is not an unused variable
+};
+#endif
+
 // Conversions whose exceptions must arrive where they happen.
 float rt_tofloat(double x);  // a finite value beyond the float range overflows; NaN stays NaN
 std::int64_t rt_toint64(double x);  // truncates; NaN or a whole part outside int64: invalid
 
 // A finite x that rounds to a float infinity: beyond the float range.
 bool rt_beyond_float(double x);
-
-// A float widened to double; a signalling NaN becomes quiet instead of trapping.
-double rt_widen(float x);

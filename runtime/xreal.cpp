@@ -334,24 +334,6 @@ bool quickproduct(std::uint64_t a, std::uint64_t b, std::uint64_t* sig, int* e) 
     return *e >= 1 - F.bias && *e <= F.bias;
 }
 
-// The processor's own product of two doubles, rounded once, where the rounding through
-// 64 bits cannot differ from it: away from the ends of the range, and unless the 64-bit
-// product could fall on the midpoint of two doubles (its low 11 bits 0x400, from 0x3FF or
-// 0x400 before its rounding). Rounding to nearest moves no value across a point of the
-// 64-bit grid, so only landing on a midpoint that the exact product is not can change the
-// double; a product whose 64 bits round up to the next power of two has all ones below
-// the double's last place, and rounds up to it at once too. The test of the integer
-// product lies beside the multiplication, not before it.
-bool quickdouble(std::uint64_t a, std::uint64_t b) {
-    int ea = rt_dfield(a), eb = rt_dfield(b);
-    int e = ea + eb - 2 * RT_DBL_BIAS;  // the product's exponent, or one below it
-    if (ea == 0 || ea == RT_DBL_EMAX || eb == 0 || eb == RT_DBL_EMAX || e < -1020 || e > 1021)
-        return false;
-    rt_u128 x = rt_mul64(a << 11 | TOP, b << 11 | TOP);
-    std::uint64_t low = (x.hi >> 63 != 0 ? x.hi : x.hi << 1 | x.lo >> 63) & 0x7FF;
-    return low != 0x3FF && low != 0x400;
-}
-
 // The general product of two doubles through the extended format; a signalling NaN
 // operand raises invalid, as the x87 unit's load of it does, before the widening makes
 // it quiet.
@@ -364,7 +346,6 @@ rt_xreal wideproduct(double a, double b, int* kind) {
 
 double rt_xmuldq(double a, double b, int* kind) {
     std::uint64_t ba = rt_dbits(a), bb = rt_dbits(b);
-    if (quickdouble(ba, bb)) return a * b;
     std::uint64_t sig;
     int e;
     if (quickproduct<DOUBLE>(ba, bb, &sig, &e))

@@ -70,4 +70,25 @@ TEST(fp_bits, split_and_join) {
     }
 }
 
+// A float widened from its bits is the processor's own conversion (in the program's
+// modes): every denormal float, a sweep of the normal ones, both signs, and a NaN's payload
+// kept with its quiet bit set; a signalling one as the conversion makes it quiet.
+TEST(fp_bits, widen_a_float) {
+    auto same = [](std::uint32_t b) {
+        float f = rt_fofbits(b);
+        if ((b & ~RT_FLT_SIGN) > RT_FLT_INF) {
+            std::uint64_t want = (b & RT_FLT_SIGN ? RT_DBL_SIGN : 0) | RT_DBL_INF | RT_DBL_QUIET |
+                                 static_cast<std::uint64_t>(b & RT_FLT_FRACMASK) << 29;
+            return rt_dbits(rt_widen(f)) == want;
+        }
+        return rt_dbits(rt_widen(f)) == rt_dbits(static_cast<double>(f));
+    };
+    for (std::uint32_t b = 0; b <= RT_FLT_INF; b += b < RT_FLT_ONE ? 1 : 97) {
+        ASSERT_TRUE(same(b)) << std::hex << b;
+        ASSERT_TRUE(same(b | RT_FLT_SIGN)) << std::hex << b;
+    }
+    for (std::uint32_t b : {0x7F800001u, 0x7FBFFFFFu, 0x7FC00000u, 0xFFC12345u, 0xFF800001u})
+        EXPECT_TRUE(same(b)) << std::hex << b;
+}
+
 }  // namespace
