@@ -11,6 +11,7 @@
 #include "runtime/console.h"
 #include "runtime/fpbits.h"
 #include "runtime/sysfp.h"
+#include "runtime/xreal.h"
 
 namespace {
 
@@ -64,7 +65,10 @@ float rt_tofloat(double x) {
         return std::bit_cast<float>(0x7FC00000u | sign << 31);
     }
     if (rt_beyond_float(x)) rt_fpstop(RT_FP_OVERFLOW);
-    return static_cast<float>(x);
+    // Rounded from the bits, to nearest with ties to even and gradual underflow, as no
+    // flush to zero of the host's changes.
+    int kind = 0;
+    return rt_xtofloatq(rt_xof(x), &kind);
 }
 
 std::int64_t rt_toint64(double x) {
