@@ -15,6 +15,7 @@ namespace {
 
 constexpr char CON_EOF = 26;
 constexpr int CON_UNASKED = -1;
+constexpr std::size_t CON_SCAN = 24;  // from this length on a text is searched with memchr
 constexpr const char* CON_WRITE = "write standard output";
 constexpr const char* CON_READ = "read standard input";
 
@@ -125,41 +126,50 @@ void flush() {
         fail(CON_WRITE, fault);
 }
 
-// Appends n bytes to the output block, writing out each block that fills.
-void add(const char* s, std::size_t n) {
-    while (n > 0) {
-        std::size_t t = std::min(n, RT_CON_BLOCK - con.outlen);
-        memcpy(con.out + con.outlen, s, t);
-        con.outlen += t;
-        s += t;
-        n -= t;
-        if (con.outlen == RT_CON_BLOCK) flush();
-    }
+// Writes out the full output block and gives the place to go on at.
+char* full() {
+    con.outlen = RT_CON_BLOCK;
+    flush();
+    return con.out + con.outlen;
 }
 
-// Buffers n bytes of text, each LF as CR LF.
+// The length of the run of s[0..n) before its first LF (n when there is none). A short
+// text, just written by the caller, is looked at byte by byte: a wide load across bytes
+// still on their way to memory costs more than such a scan.
+std::size_t linerun(const char* s, std::size_t n) {
+    if (n >= CON_SCAN) {
+        const char* lf = static_cast<const char*>(memchr(s, '\n', n));
+        return lf ? static_cast<std::size_t>(lf - s) : n;
+    }
+    std::size_t run = 0;
+    while (run < n && s[run] != '\n')
+        ++run;
+    return run;
+}
+
+// Buffers n bytes of text, each LF as CR LF: each run up to a line end copied at once,
+// CR LF in place of its LF, and each block written out as it fills (a CR LF may straddle
+// two blocks).
 void put(const char* s, std::size_t n) {
-    if (n < RT_CON_BLOCK / 2 && con.outlen + 2 * n < RT_CON_BLOCK) {
-        // A short text that leaves the block unfilled even with every LF doubled (a
-        // line of a call): one pass.
-        char* o = con.out + con.outlen;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (s[i] == '\n') *o++ = '\r';
-            *o++ = s[i];
+    char* o = con.out + con.outlen;
+    char* const top = con.out + RT_CON_BLOCK;
+    while (n > 0) {
+        std::size_t t = std::min(n, static_cast<std::size_t>(top - o));  // at least 1
+        std::size_t run = linerun(s, t);
+        memcpy(o, s, run);
+        o += run;
+        s += run;
+        n -= run;
+        if (run < t) {  // a line end, with room for its CR at least
+            *o++ = '\r';
+            if (o == top) o = full();
+            *o++ = '\n';
+            ++s;
+            --n;
         }
-        con.outlen = static_cast<std::size_t>(o - con.out);
-        return;
+        if (o == top) o = full();
     }
-    // The runs between line ends in bulk.
-    const char* end = s + n;
-    while (s != end) {
-        const char* lf =
-            static_cast<const char*>(memchr(s, '\n', static_cast<std::size_t>(end - s)));
-        add(s, static_cast<std::size_t>((lf ? lf : end) - s));
-        if (!lf) break;
-        add("\r\n", 2);
-        s = lf + 1;
-    }
+    con.outlen = static_cast<std::size_t>(o - con.out);
 }
 
 // The end of an output call: on a terminal, and after the write-out at exit, everything

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,10 +117,16 @@ TEST(console_output, runs_and_line_ends_across_block_boundaries) {
     // A CR LF split by a block end (CR the 512th byte), runs longer than a block.
     std::string text(1, '\n');
     text.append(509, 'a').append(1, '\n').append(1100, 'b').append("\nc\n");
-    child_result r = run_child([&text] { rt_out(text.data(), text.size()); });
     std::string want("\r\n");
     want.append(509, 'a').append("\r\n").append(1100, 'b').append("\r\nc\r\n");
-    EXPECT_EQ(want, r.out);
+    // In one call, and in calls of a few bytes each (short texts are scanned otherwise).
+    for (std::size_t piece : {text.size(), std::size_t{5}}) {
+        child_result r = run_child([&text, piece] {
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                rt_out(text.data() + at, std::min(piece, text.size() - at));
+        });
+        EXPECT_EQ(want, r.out) << "pieces of " << piece;
+    }
 }
 
 // A division by zero that stops on every processor, with or without traps.
