@@ -117,32 +117,16 @@ bool takes(char conv, const rt_val& v) {
     }
 }
 
-// Writes a laid-out number with its sign inside the field width.
-void put_num(sink* k, const directive& s, const rt_num& num, bool zero_pad) {
-    std::uint64_t total = rt_numlen(num);
-    std::uint64_t gap = s.width > total ? s.width - total : 0;
-    if (!s.minus && !zero_pad) pad(k, ' ', gap);
-    if (num.sign) emit(k, &num.sign, 1);
-    if (!s.minus && zero_pad) pad(k, '0', gap);
-    for (int i = 0; i < num.count; ++i) {
-        emit(k, num.piece[i].s, num.piece[i].n);
-        pad(k, '0', num.piece[i].zeros);
-    }
-    if (s.minus) pad(k, ' ', gap);
+// A text of n characters at t as a field's one piece.
+void lay_text(rt_num* num, const char* t, std::size_t n) {
+    rt_numstart(num, 0, false);
+    rt_numadd(num, t, n, 0);
 }
 
-void put_text(sink* k, const directive& s, const char* t, std::size_t n) {
-    std::uint64_t gap = s.width > n ? s.width - n : 0;
-    if (!s.minus) pad(k, ' ', gap);
-    emit(k, t, n);
-    if (s.minus) pad(k, ' ', gap);
-}
-
-void put_int(sink* k, const directive& s, const rt_val& v) {
+void lay_int(rt_num* num, const directive& s, const rt_val& v) {
     std::uint64_t raw = v.u;  // both integer kinds share the bits
     bool wide = s.length == 'l' || s.length == 'L';
     bool narrow = s.length == 'h';
-    rt_num num;
     char sign = 0;
     std::uint64_t mag;
     if (s.conv == 'u') {
@@ -156,24 +140,56 @@ void put_int(sink* k, const directive& s, const rt_val& v) {
         mag = x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
         sign = x < 0 ? '-' : s.plus ? '+' : s.blank ? ' ' : 0;
     }
-    rt_numstart(&num, sign, true);
+    rt_numstart(num, sign, true);
     std::size_t nd = 0;
     if (!(s.hasprec && s.prec == 0 && mag == 0))
-        nd = static_cast<std::size_t>(rt_utoa(num.buf, mag) - num.buf);
+        nd = static_cast<std::size_t>(rt_utoa(num->buf, mag) - num->buf);
     std::uint64_t lead = s.hasprec && s.prec > nd ? s.prec - nd : 0;
-    rt_numadd(&num, num.buf, 0, lead);
-    rt_numadd(&num, num.buf, nd, 0);
-    put_num(k, s, num, s.zero && !s.hasprec);
+    rt_numadd(num, num->buf, 0, lead);
+    rt_numadd(num, num->buf, nd, 0);
 }
 
-void put_real(sink* k, const directive& s, const rt_val& v) {
+void lay_real(rt_num* num, const directive& s, const rt_val& v) {
     double x = v.kind == RT_VREAL  ? v.d
                : v.kind == RT_VINT ? static_cast<double>(v.i)
                                    : static_cast<double>(v.u);
-    rt_num num;
-    rt_layreal(&num, x, rt_realspec{s.conv, s.alt, s.hasprec ? s.prec : 6});
-    if (!num.sign) num.sign = s.plus ? '+' : s.blank ? ' ' : 0;
-    put_num(k, s, num, s.zero && num.finite);
+    rt_layreal(num, x, rt_realspec{s.conv, s.alt, s.hasprec ? s.prec : 6});
+    if (!num->sign) num->sign = s.plus ? '+' : s.blank ? ' ' : 0;
+}
+
+// The field of the conversion s for the value v, which it takes.
+void lay(rt_field* f, const directive& s, const rt_val& v) {
+    f->width = s.width;
+    f->left = s.minus;
+    f->zeros = false;
+    if (s.conv == 's') {
+        lay_text(&f->num, v.s,
+                 s.hasprec ? strnlen(v.s, static_cast<std::size_t>(s.prec)) : std::strlen(v.s));
+    } else if (s.conv == 'c') {
+        f->num.buf[0] = static_cast<char>(v.u);
+        lay_text(&f->num, f->num.buf, 1);
+    } else if (s.conv == 'd' || s.conv == 'i' || s.conv == 'u') {
+        lay_int(&f->num, s, v);
+        f->zeros = s.zero && !s.hasprec && !s.minus;
+    } else {
+        lay_real(&f->num, s, v);
+        f->zeros = s.zero && f->num.finite && !s.minus;
+    }
+}
+
+// Writes a laid-out field: the number with its sign inside the width.
+void put_field(sink* k, const rt_field& f) {
+    const rt_num& num = f.num;
+    std::uint64_t total = rt_numlen(num);
+    std::uint64_t gap = f.width > total ? f.width - total : 0;
+    if (!f.left && !f.zeros) pad(k, ' ', gap);
+    if (num.sign) emit(k, &num.sign, 1);
+    if (f.zeros) pad(k, '0', gap);
+    for (int i = 0; i < num.count; ++i) {
+        emit(k, num.piece[i].s, num.piece[i].n);
+        pad(k, '0', num.piece[i].zeros);
+    }
+    if (f.left) pad(k, ' ', gap);
 }
 
 // The next conversion at or behind p that takes v, with the literal text in front of it
@@ -215,18 +231,9 @@ void format(sink* k, const char* fmt, rt_val v) {
         const char* end;
         if (!next(k, p, v, &s, &end)) return;
         p = end;
-        if (s.conv == 's') {
-            std::size_t n =
-                s.hasprec ? strnlen(v.s, static_cast<std::size_t>(s.prec)) : std::strlen(v.s);
-            put_text(k, s, v.s, n);
-        } else if (s.conv == 'c') {
-            char c = static_cast<char>(v.u);
-            put_text(k, s, &c, 1);
-        } else if (s.conv == 'd' || s.conv == 'i' || s.conv == 'u') {
-            put_int(k, s, v);
-        } else {
-            put_real(k, s, v);
-        }
+        rt_field f;
+        lay(&f, s, v);
+        put_field(k, f);
         v.kind = RT_VNONE;  // the one value is used
     }
 }
@@ -248,6 +255,22 @@ bool rt_findconv(const char* fmt, const rt_val& v, rt_convat* at) {
     if (!pct) return false;
     *at = rt_convat{pct, s.width_at, s.length_at, end - 1, s.width, s.prec, s.hasprec, s.alt};
     return true;
+}
+
+bool rt_layconv(const char* conv, const rt_val& v, rt_field* f) {
+    directive s;
+    const char* end = conv[0] == '%' ? parse(conv + 1, &s) : nullptr;
+    if (!end || *end || !takes(s.conv, v)) return false;
+    lay(f, s, v);
+    return true;
+}
+
+std::size_t rt_putfield(char* buf, std::size_t size, const rt_field& f) {
+    if (size == 0) return 0;
+    sink k{to_buffer, buf, size - 1, 0};
+    put_field(&k, f);
+    buf[k.len] = 0;
+    return k.len;
 }
 
 void rt_printf(const char* fmt, rt_val v) {

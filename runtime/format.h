@@ -25,6 +25,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/realtext.h"
+
 enum rt_vkind : std::uint8_t { RT_VNONE, RT_VINT, RT_VUINT, RT_VREAL, RT_VTEXT };
 
 // One value for the engine, tagged with its kind.
@@ -87,3 +89,25 @@ struct rt_convat {
 
 // Finds the conversion of fmt that takes v; false when none does.
 bool rt_findconv(const char* fmt, const rt_val& v, rt_convat* at);
+
+// One conversion's field as the engine lays it out, its length and shape known before a
+// byte of it is written: the number with its sign (for c and s, the characters as its one
+// piece and no sign), the width, and what pads it: blanks in front; zeros behind the sign
+// under '0' (a finite number, an integer without a precision) unless '-'; blanks behind
+// under '-'. The pieces point into num's own buffer or into the value's text: a field is
+// used where it is laid out, not copied.
+struct rt_field {
+    rt_num num;
+    std::uint64_t width;
+    bool zeros;
+    bool left;
+};
+
+// Lays out the one conversion that conv holds, whole ('%', flags, width, precision,
+// length letters and letter, nothing behind), for v, as the engine renders it; false when
+// conv is not one conversion or it does not take v.
+bool rt_layconv(const char* conv, const rt_val& v, rt_field* f);
+
+// Writes the field f into buf of size bytes, always terminated, cut as rt_snprintf cuts;
+// returns the length stored.
+std::size_t rt_putfield(char* buf, std::size_t size, const rt_field& f);

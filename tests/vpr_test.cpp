@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -441,6 +443,150 @@ TEST(vpr, the_number_shown_is_the_number_held) {
                 EXPECT_NE(std::string::npos, text.find(visible)) << fmt << '\\' << text;
             else
                 EXPECT_EQ(visible.substr(0, tail.size()), tail) << fmt << '\\' << text;
+        }
+    }
+}
+
+// What gives way, against every width and precision tried in turn: under a '%' format
+// with text around its conversion, the text shown is the rendering as it stands when that
+// fits; else the widest field that fits; else, for a finite real, engineering notation;
+// else the most precision zeros that fit; else the text cut. Kinds, flags, widths and
+// precisions around the 39 characters of the text, and beyond them.
+struct fitted_kind {
+    std::int8_t code;
+    const char* letters;  // the kind's own, so that the conversion renders as it is
+};
+
+// The number alone, grouped as the display groups it: a comma three places in front of
+// its last point, or two in front of its last digit, then every three places toward its
+// start, where a digit stands in front.
+std::string grouped(std::string t) {
+    std::size_t dot = t.rfind('.');
+    std::size_t digit = t.find_last_of("0123456789");
+    if (dot == std::string::npos && digit == std::string::npos) return t;
+    long at = dot != std::string::npos ? long(dot) - 3 : long(digit) - 2;
+    for (; at > 0; at -= 3)
+        if (std::isdigit(static_cast<unsigned char>(t[at - 1]))) t.insert(at, ",");
+    return t;
+}
+
+TEST(vpr, fitting_against_every_width_and_precision) {
+    const fitted_kind kinds[] = {
+        {CF_SHORT, "hd"},  {CF_USHORT, "hu"}, {CF_INT, "d"},   {CF_INT, "i"},   {CF_UINT, "u"},
+        {CF_LONG, "ld"},   {CF_ULONG, "lu"},  {CF_LONG, "he"}, {CF_LONG, "hg"}, {CF_LONG, "hf"},
+        {CF_DOUBLE, "lf"}, {CF_DOUBLE, "lg"}, {CF_FLOAT, "f"}, {CF_CHAR, "c"},  {CF_STRING, "s"}};
+    const char* const befores[] = {"", "No. ", "Total of "};
+    const char* const afters[] = {"", " mm", " in a box"};
+    random_display gen;
+    int failures = 0;
+    for (int i = 0; i < 40000 && failures < 10; ++i) {
+        const fitted_kind& kind = kinds[gen.below(15)];
+        std::string flags;
+        for (char c : std::string("-+ 0#"))
+            if (gen.below(3) == 0) flags += c;
+        long w = gen.below(4) == 0 ? -1 : gen.below(8) == 0 ? 99999999 : gen.below(46);
+        long p = gen.below(3) == 0 ? -1 : gen.below(8) == 0 ? 99999999 : gen.below(46);
+        std::string before = befores[gen.below(3)];
+        std::string after = afters[gen.below(3)];
+        auto conversion = [&](long cw, long cp) {
+            return "%" + flags + (cw > 0 ? std::to_string(cw) : "") +
+                   (p >= 0 ? "." + std::to_string(cp) : "") + kind.letters;
+        };
+        std::string form = before + conversion(w, p) + after;
+        if (form.size() >= VPR_FORM) continue;
+
+        // The value, of the kind's width.
+        std::uint64_t bits = gen.rng();
+        std::string str(static_cast<std::size_t>(gen.below(46)), 'x');
+        alignas(8) unsigned char value[8];
+        rt_val v;
+        switch (kind.code) {
+            case CF_CHAR:
+                value[0] = static_cast<unsigned char>('a' + gen.below(26));
+                v = rt_int(static_cast<signed char>(value[0]));
+                break;
+            case CF_STRING:
+                v = rt_text(str.c_str());
+                break;
+            case CF_SHORT:
+            case CF_INT: {
+                std::int16_t n = static_cast<std::int16_t>(bits);
+                std::memcpy(value, &n, sizeof n);
+                v = rt_int(n);
+                break;
+            }
+            case CF_USHORT:
+            case CF_UINT: {
+                std::uint16_t n = static_cast<std::uint16_t>(bits);
+                std::memcpy(value, &n, sizeof n);
+                v = rt_uint(n);
+                break;
+            }
+            case CF_LONG: {
+                std::int32_t n = static_cast<std::int32_t>(bits >> (gen.below(32)));
+                std::memcpy(value, &n, sizeof n);
+                v = rt_int(n);
+                break;
+            }
+            case CF_ULONG: {
+                std::uint32_t n = static_cast<std::uint32_t>(bits >> (gen.below(32)));
+                std::memcpy(value, &n, sizeof n);
+                v = rt_uint(n);
+                break;
+            }
+            default: {
+                double d = gen.below(4) == 0 ? (bits & 1 ? -1 : 1) * HUGE_VAL : gen.real();
+                if (kind.code == CF_FLOAT) {
+                    float s = std::fabs(d) < FLT_MAX || rt_isinf(d) ? static_cast<float>(d) : 1.5f;
+                    std::memcpy(value, &s, sizeof s);
+                    d = s;
+                } else {
+                    std::memcpy(value, &d, sizeof d);
+                }
+                v = rt_real(d);
+                break;
+            }
+        }
+        const void* held = kind.code == CF_STRING ? static_cast<const void*>(str.c_str()) : value;
+        bool grouping = kind.code > CF_USHORT;
+        auto text = [&](long cw, long cp) {
+            char number[600];
+            rt_snprintf(number, sizeof number, conversion(cw, cp).c_str(), v);
+            return before + (grouping ? grouped(number) : number) + after;
+        };
+        bool finite = v.kind == RT_VREAL && rt_isfinite(v.d);
+
+        // The reference: each width from the widest down, then each precision.
+        std::string want = text(w, p);
+        bool eng = finite && text(0, p).find_first_of("eE") != std::string::npos;
+        if (!eng && want.size() >= VPR_TEXT) {
+            long cw = std::min(w, long(VPR_TEXT - 1));
+            while (cw >= 0 && text(cw, p).size() >= VPR_TEXT)
+                --cw;
+            if (cw >= 0) {
+                want = text(cw, p);
+            } else if (finite) {
+                eng = true;
+            } else {
+                long cp = p;
+                if (p >= 0 && kind.code != CF_CHAR && kind.code != CF_STRING) {
+                    long least = v.kind == RT_VREAL ? 0 : 1;
+                    cp = std::min(p, long(VPR_TEXT - 1));
+                    while (cp > least && text(0, cp).size() >= VPR_TEXT)
+                        --cp;
+                }
+                want = text(0, cp).substr(0, VPR_TEXT - 1);
+            }
+        }
+
+        vpr_val x = vpr_fetch(kind.code, held, form.c_str());
+        char got[VPR_WORK];
+        std::size_t n = 0;
+        bool fitted = vpr_fit(x, form.c_str(), got, &n);
+        if (fitted != !eng || (fitted && want != std::string(got, n))) {
+            ++failures;
+            ADD_FAILURE() << '"' << form << "\": \"" << (fitted ? std::string(got, n) : "eng")
+                          << "\" against \"" << (eng ? "eng" : want) << '"';
         }
     }
 }
