@@ -50,11 +50,14 @@ unset(CMAKE_REQUIRED_LINK_OPTIONS)
 
 # The math library, which the runtime needs only for <fenv.h>'s calls: where the
 # processor's floating-point environment goes through them (every processor but x86,
-# arm64 and s390x, whose registers the runtime sets itself, runtime/fpunit.h; the sine
-# is its own) and the C library keeps them there (glibc does).
+# arm64, 32-bit arm, 64-bit POWER and s390x, whose registers the runtime sets itself,
+# runtime/fpunit.h; the sine is its own) and the C library keeps them there (glibc does).
 include(CheckCSourceCompiles)
 check_c_source_compiles("
-#if !defined(__x86_64__) && !defined(__i386__) && !defined(__aarch64__) && !defined(__s390x__)
+#if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__s390x__)
+#elif defined(__arm__) && defined(__ARM_FP)
+#elif defined(__powerpc64__)
+#else
 #error the floating-point environment goes through fenv.h here
 #endif
 int main(void) { return 0; }" SINEBAR_FPU_REGISTERS)

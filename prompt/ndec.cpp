@@ -118,7 +118,9 @@ struct trial {
 // difference are floating-point arithmetic, made in the library's own modes.
 bool reads_back(double v, const trial& t, bool neg) {
     rt_fpcall fp;
-    return std::isless(std::fabs(v - t.readback(neg)), NDEC_EPS);
+    double d = v - t.readback(neg);  // both finite
+    rt_fpsettle(&d);
+    return rt_dmag(d) < rt_dbits(NDEC_EPS);
 }
 
 int ndec_double(const rt_digits& f, bool neg, double v, char letter) {

@@ -88,6 +88,14 @@ inline bool rt_fpours() {
 inline bool rt_fpours() {
     return (rt_fpc() & (RT_FPC_UM | RT_FPC_XM | RT_FPC_QM | RT_FPC_ROUND)) == 0;
 }
+#elif RT_FPU_ARM32
+inline bool rt_fpours() {
+    return (rt_fpscr() & RT_FPSCR_MODES) == 0;
+}
+#elif RT_FPU_PPC64
+inline bool rt_fpours() {
+    return (rt_ppcfpscr() & (RT_PPC_ROUND | RT_PPC_NI | RT_PPC_XE | RT_PPC_UE)) == 0;
+}
 #else
 bool rt_fpours();  // through <fenv.h>: the rounding alone
 #endif
@@ -105,6 +113,15 @@ struct rt_fpcall {
         if (foreign) rt_fpleave(&host);
     }
 };
+
+// Makes *x final at this point: a value computed under an rt_fpcall is then made in the
+// library's modes, before the guard ends, though a compiler may otherwise move the
+// arithmetic behind the guard's end (nothing tells it that the modes change there). A
+// comparison that follows is better made on the bits, as one of floating point sets
+// status bits of its own on some processors (the condition codes of 32-bit arm and POWER).
+inline void rt_fpsettle(double* x) {
+    asm volatile("" : "+m"(*x));
+}
 
 // The guard of an entry whose own path computes in integers: nothing, but on 32-bit x86.
 // There the calling convention hands doubles over in x87 registers, and a denormal loaded

@@ -1,14 +1,16 @@
 // The processor's part of the floating-point environment: what rt_fpinit sets, the hold
-// of fpenv.h's rt_fphold and the library's own modes of rt_fpcall. On x86, arm64 and
-// s390x through the registers of fpunit.h, on every other processor through <fenv.h>
-// (which glibc keeps in libm, so only there does the runtime need libm for its
-// environment).
+// of fpenv.h's rt_fphold and the library's own modes of rt_fpcall. On x86, arm64, 32-bit
+// arm, 64-bit POWER and s390x through the registers of fpunit.h, on every other
+// processor through <fenv.h> (which glibc keeps in libm, so only there does the runtime
+// need libm for its environment).
 #include "runtime/fpunit.h"
 
 #include <cstring>
 
 #include "runtime/fpenv.h"
-#if !RT_FPU_X86 && !RT_FPU_ARM64 && !RT_FPU_S390X
+#if RT_FPU_PPC64
+#include <sys/prctl.h>
+#elif !RT_FPU_X86 && !RT_FPU_ARM64 && !RT_FPU_S390X && !RT_FPU_ARM32
 #include <fenv.h>
 
 #include "runtime/libc_calls.h"
@@ -26,6 +28,13 @@ constexpr std::uint64_t FPCR_ALL_TRAPS = FPCR_TRAPS | RT_FPCR_UFE | RT_FPCR_IXE 
 #elif RT_FPU_S390X
 constexpr std::uint32_t FPC_TRAPS = RT_FPC_IM | RT_FPC_ZM | RT_FPC_OM;
 constexpr std::uint32_t FPC_ALL_TRAPS = FPC_TRAPS | RT_FPC_UM | RT_FPC_XM | RT_FPC_QM;
+#elif RT_FPU_ARM32
+constexpr std::uint32_t FPSCR_TRAPS = RT_FPSCR_IOE | RT_FPSCR_DZE | RT_FPSCR_OFE;
+constexpr std::uint32_t FPSCR_ALL_TRAPS = FPSCR_TRAPS | RT_FPSCR_UFE | RT_FPSCR_IXE | RT_FPSCR_IDE;
+#elif RT_FPU_PPC64
+constexpr std::uint64_t PPC_TRAPS = RT_PPC_VE | RT_PPC_ZE | RT_PPC_OE;
+constexpr std::uint64_t PPC_ENABLES = PPC_TRAPS | RT_PPC_UE | RT_PPC_XE;
+constexpr std::uint64_t PPC_LOW = 0xFFFFFFFF;  // the word of the binary unit
 #else
 constexpr int FP_TRAPS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 static_assert(sizeof(fenv_t) <= sizeof(rt_fpsave::word), "rt_fpsave holds a fenv_t");
@@ -140,6 +149,67 @@ void rt_fpresume(const rt_fpsave* save) {
 void rt_fpenter(rt_fpsave* host) {
     host->word[0] = rt_fpc();
     rt_setfpc(0);
+}
+
+void rt_fpleave(const rt_fpsave* host) {
+    rt_fpresume(host);
+}
+
+#elif RT_FPU_ARM32
+// FPSCR without flags, modes or trap enables but the three: to nearest, no flush to zero,
+// no default NaN. The rest (the vector length and stride, the half-precision format, the
+// comparison's flags) stays.
+void rt_fpunitinit() {
+    std::uint32_t rest = rt_fpscr() & ~(RT_FPSCR_FLAGS | RT_FPSCR_MODES | FPSCR_ALL_TRAPS);
+    rt_setfpscr(rest | FPSCR_TRAPS);
+    if ((rt_fpscr() & FPSCR_TRAPS) != FPSCR_TRAPS) rt_setfpscr(rest);
+}
+
+// The whole FPSCR in word[0]; the resume puts it back, the flags raised meanwhile dropped.
+void rt_fphold(rt_fpsave* save) {
+    std::uint32_t fpscr = rt_fpscr();
+    save->word[0] = fpscr;
+    rt_setfpscr(fpscr & ~(RT_FPSCR_FLAGS | FPSCR_ALL_TRAPS));
+}
+
+void rt_fpresume(const rt_fpsave* save) {
+    rt_setfpscr(static_cast<std::uint32_t>(save->word[0]));
+}
+
+void rt_fpenter(rt_fpsave* host) {
+    std::uint32_t fpscr = rt_fpscr();
+    host->word[0] = fpscr;
+    rt_setfpscr(fpscr & ~(RT_FPSCR_MODES | FPSCR_TRAPS));
+}
+
+void rt_fpleave(const rt_fpsave* host) {
+    rt_fpresume(host);
+}
+
+#elif RT_FPU_PPC64
+// The binary unit's word of FPSCR without flags: to nearest, IEEE mode, the three traps
+// enabled, and the process told to take them (precise), as the kernel delivers none
+// otherwise. The decimal unit's word stays.
+void rt_fpunitinit() {
+    rt_setppcfpscr((rt_ppcfpscr() & ~PPC_LOW) | PPC_TRAPS);
+    prctl(PR_SET_FPEXC, PR_FP_EXC_PRECISE);
+}
+
+// The whole FPSCR in word[0]; the resume puts it back, the flags raised meanwhile dropped.
+void rt_fphold(rt_fpsave* save) {
+    std::uint64_t fpscr = rt_ppcfpscr();
+    save->word[0] = fpscr;
+    rt_setppcfpscr((fpscr & ~PPC_LOW) | (fpscr & RT_PPC_CONTROL & ~PPC_ENABLES));
+}
+
+void rt_fpresume(const rt_fpsave* save) {
+    rt_setppcfpscr(save->word[0]);
+}
+
+void rt_fpenter(rt_fpsave* host) {
+    std::uint64_t fpscr = rt_ppcfpscr();
+    host->word[0] = fpscr;
+    rt_setppcfpscr(fpscr & ~RT_PPC_CONTROL);
 }
 
 void rt_fpleave(const rt_fpsave* host) {

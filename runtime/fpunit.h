@@ -22,6 +22,16 @@
 #else
 #define RT_FPU_S390X 0
 #endif
+#if defined(__arm__) && defined(__ARM_FP)
+#define RT_FPU_ARM32 1  // VFP
+#else
+#define RT_FPU_ARM32 0
+#endif
+#if defined(__powerpc64__)
+#define RT_FPU_PPC64 1
+#else
+#define RT_FPU_PPC64 0
+#endif
 
 #if RT_FPU_X86
 // SSE's control and status register, MXCSR.
@@ -149,6 +159,60 @@ inline std::uint32_t rt_fpc() {
 }
 inline void rt_setfpc(std::uint32_t v) {
     asm volatile("sfpc %0" : : "d"(v) : "memory");
+}
+#endif
+
+#if RT_FPU_ARM32
+// FPSCR, control and status in one register.
+enum : std::uint32_t {
+    RT_FPSCR_FLAGS = 0x9F,    // sticky flags: invalid, zero divide, overflow, underflow,
+                              // inexact (bits 0 to 4), denormal input (bit 7)
+    RT_FPSCR_IOE = 1u << 8,   // trap enables: invalid, zero divide, overflow, underflow,
+    RT_FPSCR_DZE = 1u << 9,   // inexact, denormal input; most processors have none,
+    RT_FPSCR_OFE = 1u << 10,  // and the bits read back as zero
+    RT_FPSCR_UFE = 1u << 11,
+    RT_FPSCR_IXE = 1u << 12,
+    RT_FPSCR_IDE = 1u << 15,
+    RT_FPSCR_ROUND = 3u << 22,  // 0: to nearest
+    RT_FPSCR_FZ = 1u << 24,     // flush to zero, results and inputs
+    RT_FPSCR_DN = 1u << 25,     // default NaN for every NaN result
+    // Every mode of the library's but the three traps rt_fpinit arms.
+    RT_FPSCR_MODES =
+        RT_FPSCR_UFE | RT_FPSCR_IXE | RT_FPSCR_IDE | RT_FPSCR_ROUND | RT_FPSCR_FZ | RT_FPSCR_DN,
+};
+
+inline std::uint32_t rt_fpscr() {
+    std::uint32_t v;
+    asm volatile("vmrs %0, fpscr" : "=r"(v));
+    return v;
+}
+inline void rt_setfpscr(std::uint32_t v) {
+    asm volatile("vmsr fpscr, %0" : : "r"(v) : "memory");
+}
+#endif
+
+#if RT_FPU_PPC64
+// The low word of FPSCR, which mffs and mtfsf move through a floating-point register.
+enum : std::uint64_t {
+    RT_PPC_ROUND = 0x3,  // RN, 0: to nearest
+    RT_PPC_NI = 0x4,     // non-IEEE mode: denormals may be taken as zero
+    RT_PPC_XE = 0x8,     // trap enables: inexact, zero divide, underflow, overflow, invalid
+    RT_PPC_ZE = 0x10,
+    RT_PPC_UE = 0x20,
+    RT_PPC_OE = 0x40,
+    RT_PPC_VE = 0x80,
+    RT_PPC_CONTROL = 0xFF,  // the modes and the enables; the flags and the result class above
+};
+
+inline std::uint64_t rt_ppcfpscr() {
+    double v;
+    asm volatile("mffs %0" : "=d"(v));
+    return __builtin_bit_cast(std::uint64_t, v);
+}
+// All eight fields; the summary bits FEX and VX follow from the rest.
+inline void rt_setppcfpscr(std::uint64_t v) {
+    double d = __builtin_bit_cast(double, v);
+    asm volatile("mtfsf 0xff, %0" : : "d"(d) : "memory");
 }
 #endif
 

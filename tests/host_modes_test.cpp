@@ -39,6 +39,10 @@ std::string registers() {
     return hex(rt_mxcsr()) + " " + hex(rt_x87cw()) + " " + hex(sw & RT_X87_FLAGS);
 #elif RT_FPU_ARM64
     return hex(rt_fpcr()) + " " + hex(rt_fpsr());
+#elif RT_FPU_ARM32
+    return hex(rt_fpscr());
+#elif RT_FPU_PPC64
+    return hex(rt_ppcfpscr());
 #else
     return hex(fegetround()) + " " + hex(fetestexcept(FE_ALL_EXCEPT));
 #endif
@@ -60,6 +64,12 @@ bool set_flush() {
 #elif RT_FPU_ARM64
     rt_setfpcr(rt_fpcr() | RT_FPCR_FZ);
     return true;
+#elif RT_FPU_ARM32
+    rt_setfpscr(rt_fpscr() | RT_FPSCR_FZ);
+    return true;
+#elif RT_FPU_PPC64
+    rt_setppcfpscr(rt_ppcfpscr() | RT_PPC_NI);
+    return true;
 #else
     return false;
 #endif
@@ -79,6 +89,12 @@ bool arm_traps() {
 #elif RT_FPU_S390X
     rt_setfpc(rt_fpc() | RT_FPC_UM | RT_FPC_XM);
     return true;
+#elif RT_FPU_ARM32
+    rt_setfpscr(rt_fpscr() | RT_FPSCR_UFE | RT_FPSCR_IXE);
+    return (rt_fpscr() & (RT_FPSCR_UFE | RT_FPSCR_IXE)) == (RT_FPSCR_UFE | RT_FPSCR_IXE);
+#elif RT_FPU_PPC64
+    feenableexcept(FE_UNDERFLOW | FE_INEXACT);  // the enables, and the process told to trap
+    return (rt_ppcfpscr() & (RT_PPC_UE | RT_PPC_XE)) == (RT_PPC_UE | RT_PPC_XE);
 #else
     return false;
 #endif
@@ -278,7 +294,7 @@ TEST_P(host_modes, same_bytes_and_registers_put_back) {
             GTEST_SKIP() << "no flush to zero or denormals as zero on this processor";
     }
     if (m.sse_alone && !RT_FPU_X86) GTEST_SKIP() << "SSE is an x86 unit";
-    if (m.traps && !RT_FPU_X86 && !RT_FPU_ARM64 && !RT_FPU_S390X)
+    if (m.traps && !RT_FPU_X86 && !RT_FPU_ARM64 && !RT_FPU_S390X && !RT_FPU_ARM32 && !RT_FPU_PPC64)
         GTEST_SKIP() << "the library sees the host's rounding alone here, through <fenv.h>";
     if (m.traps) {
         child_result probe = run_child([] { put(arm_traps() ? "y" : "n"); });
