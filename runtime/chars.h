@@ -45,15 +45,16 @@ constexpr std::size_t RT_UDIGITS = 20;  // the digits of the largest 64-bit numb
 
 // Writes v in decimal digits at out, which has room for RT_UDIGITS; returns the end.
 inline char* rt_utoa(char* out, std::uint64_t v) {
-    char t[RT_UDIGITS];
-    int n = 0;
+    // The digits counted first (a comparison each), then written from the last one back.
+    std::size_t n = 1;
+    for (std::uint64_t p = 10; n < RT_UDIGITS && v >= p; p *= 10)
+        ++n;
+    char* end = out + n;
     do {
-        t[n++] = static_cast<char>('0' + v % 10);
+        *--end = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v);
-    while (n > 0)
-        *out++ = t[--n];
-    return out;
+    return out + n;
 }
 
 // The same with a minus sign in front of a negative v (room for RT_UDIGITS + 1).
