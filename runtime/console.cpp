@@ -34,9 +34,6 @@ struct console {
 
 console con = {CON_UNASKED, false, false, false, 0, 0, 0, 0, {}, {}};
 
-// The depth of a thread's holds of the console (rt_sysholds): only its outermost one
-// takes and gives back the system's lock.
-
 bool tty() {
     if (con.tty == CON_UNASKED) con.tty = rt_systerminal();
     return con.tty == 1;
@@ -217,16 +214,12 @@ void skipline() {
 }  // namespace
 
 bool rt_conlock() {
-    unsigned depth = rt_sysholds();
-    rt_syssetholds(depth + 1);
-    if (depth == 0) rt_syslock();
+    rt_syshold();
     return true;
 }
 
 void rt_conunlock() {
-    unsigned depth = rt_sysholds() - 1;
-    rt_syssetholds(depth);
-    if (depth == 0) rt_sysunlock();
+    rt_sysrelease();
 }
 
 void rt_coninit() {

@@ -40,15 +40,18 @@ const char* rt_sysprogram();
 // translation. With safe, only what is safe in a signal handler.
 const char* rt_sysreason(int fault, bool safe);
 
-// The console's lock: not recursive (the console counts its own holds); rt_systrylock
-// takes it only when it is free at once. In a forked child it starts free, whichever
-// thread held it in the parent, or held if the forking thread held it.
-void rt_syslock();
+// The console's lock and the calling thread's holds of it. rt_syshold counts one more
+// hold of the calling thread and takes the lock at its first; rt_sysrelease counts one
+// less and gives the lock back at the last. In a forked child the lock starts free,
+// whichever thread held it in the parent, or held if the forking thread held it.
+void rt_syshold();
+void rt_sysrelease();
+// The lock itself, not counted: rt_systrylock takes it only when it is free at once.
 bool rt_systrylock();
 void rt_sysunlock();
-// The calling thread's count of its holds of the console, which the console keeps here:
-// per thread, and with no thread-local variable of the compiler's, which on Windows
-// would need the threads library (winpthread) of the thread model that made it.
+// The calling thread's count of its holds, kept here: per thread, and with no
+// thread-local variable of the compiler's, which on Windows would need the threads
+// library (winpthread) of the thread model that made it.
 unsigned rt_sysholds();
 void rt_syssetholds(unsigned n);
 // The lock for the end of the program, while other threads may be using the console:

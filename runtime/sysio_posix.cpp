@@ -1,5 +1,5 @@
 // The console's system layer on POSIX systems: descriptors 0, 1 and 2, read(2), write(2)
-// and poll(2), a pthread mutex.
+// and poll(2); the console's lock a futex word on Linux, a pthread mutex elsewhere.
 #include <errno.h>
 #include <poll.h>
 #include <pthread.h>
@@ -7,13 +7,65 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 
 #include "runtime/libc_calls.h"
 #include "runtime/sysio.h"
 
 namespace {
 
+#if defined(__linux__)
+// The console's lock as a word, 0 free, 1 held, 2 held with threads asleep on it
+// (futex(2)): taking and giving back a free lock are one atomic operation each, with
+// nothing of a pthread mutex's bookkeeping around them, which a call that holds the
+// console would pay for every line.
+constexpr int SYS_FUTEX_WAIT = 0 | 128;  // FUTEX_WAIT | FUTEX_PRIVATE_FLAG
+constexpr int SYS_FUTEX_WAKE = 1 | 128;  // FUTEX_WAKE | FUTEX_PRIVATE_FLAG
+int sys_lock;
+
+bool trylock() {
+    int free = 0;
+    return __atomic_compare_exchange_n(&sys_lock, &free, 1, false, __ATOMIC_ACQUIRE,
+                                       __ATOMIC_RELAXED);
+}
+
+void lock() {
+    if (trylock()) return;
+    // Marked as waited for, and asleep until the holder gives it back.
+    while (__atomic_exchange_n(&sys_lock, 2, __ATOMIC_ACQUIRE) != 0)
+        syscall(SYS_futex, &sys_lock, SYS_FUTEX_WAIT, 2, nullptr, nullptr, 0);
+}
+
+void unlock() {
+    if (__atomic_exchange_n(&sys_lock, 0, __ATOMIC_RELEASE) == 2)
+        syscall(SYS_futex, &sys_lock, SYS_FUTEX_WAKE, 1, nullptr, nullptr, 0);
+}
+
+void unlocked() {  // in a forked child
+    __atomic_store_n(&sys_lock, 0, __ATOMIC_RELAXED);
+}
+#else
 pthread_mutex_t sys_lock = PTHREAD_MUTEX_INITIALIZER;
+
+bool trylock() {
+    return pthread_mutex_trylock(&sys_lock) == 0;
+}
+
+void lock() {
+    pthread_mutex_lock(&sys_lock);
+}
+
+void unlock() {
+    pthread_mutex_unlock(&sys_lock);
+}
+
+void unlocked() {  // in a forked child
+    pthread_mutex_t fresh = PTHREAD_MUTEX_INITIALIZER;
+    sys_lock = fresh;
+}
+#endif
 thread_local bool sys_held;       // this thread holds sys_lock
 thread_local unsigned sys_holds;  // the console's count of this thread's holds
 // The end's turn. While rt_sysendlock waits for the lock, closing is set and it holds
@@ -36,11 +88,11 @@ constexpr long SYS_END_STEP_NS = 1000000;  // 1 ms, so a second in all
 // forking thread if it held it.
 void forked() {
     pthread_mutex_t fresh = PTHREAD_MUTEX_INITIALIZER;
-    sys_lock = fresh;
+    unlocked();
     sys_gate = fresh;
     __atomic_store_n(&sys_closing, false, __ATOMIC_RELAXED);
     __atomic_store_n(&sys_reading, false, __ATOMIC_RELAXED);
-    if (sys_held) pthread_mutex_lock(&sys_lock);
+    if (sys_held) lock();
 }
 [[maybe_unused]] int fork_handled = pthread_atfork(nullptr, nullptr, forked);
 
@@ -168,23 +220,35 @@ void rt_syssetholds(unsigned n) {
     sys_holds = n;
 }
 
-void rt_syslock() {
+namespace {
+
+void take() {
     if (__atomic_load_n(&sys_closing, __ATOMIC_RELAXED)) {  // the end's turn first
         pthread_mutex_lock(&sys_gate);
         pthread_mutex_unlock(&sys_gate);
     }
-    pthread_mutex_lock(&sys_lock);
+    lock();
     sys_held = true;
 }
 
+}  // namespace
+
+void rt_syshold() {
+    if (sys_holds++ == 0) take();
+}
+
+void rt_sysrelease() {
+    if (--sys_holds == 0) rt_sysunlock();
+}
+
 bool rt_systrylock() {
-    sys_held = pthread_mutex_trylock(&sys_lock) == 0;
+    sys_held = trylock();
     return sys_held;
 }
 
 void rt_sysunlock() {
     sys_held = false;
-    pthread_mutex_unlock(&sys_lock);
+    unlock();
 }
 
 bool rt_sysendlock() {

@@ -186,12 +186,28 @@ void rt_syssetholds(unsigned n) {
     TlsSetValue(slot(), reinterpret_cast<void*>(static_cast<std::uintptr_t>(n)));
 }
 
-void rt_syslock() {
+namespace {
+
+void take() {
     if (__atomic_load_n(&sys_closing, __ATOMIC_RELAXED)) {  // the end's turn first
         AcquireSRWLockExclusive(&sys_gate);
         ReleaseSRWLockExclusive(&sys_gate);
     }
     AcquireSRWLockExclusive(&sys_lock);
+}
+
+}  // namespace
+
+void rt_syshold() {
+    unsigned depth = rt_sysholds();
+    rt_syssetholds(depth + 1);
+    if (depth == 0) take();
+}
+
+void rt_sysrelease() {
+    unsigned depth = rt_sysholds() - 1;
+    rt_syssetholds(depth);
+    if (depth == 0) rt_sysunlock();
 }
 
 bool rt_systrylock() {
