@@ -15,7 +15,7 @@ namespace {
 
 constexpr char CON_EOF = 26;
 constexpr int CON_UNASKED = -1;
-constexpr std::size_t CON_SCAN = 24;  // from this length on a text is searched with memchr
+constexpr std::size_t CON_SCAN = 24;  // from this length on a text is copied in bulk
 constexpr const char* CON_WRITE = "write standard output";
 constexpr const char* CON_READ = "read standard input";
 
@@ -130,30 +130,32 @@ char* full() {
     return con.out + con.outlen;
 }
 
-// The length of the run of s[0..n) before its first LF (n when there is none). A short
-// text, just written by the caller, is looked at byte by byte: a wide load across bytes
-// still on their way to memory costs more than such a scan.
-std::size_t linerun(const char* s, std::size_t n) {
+// Copies the run of s[0..n) before its first LF to o and gives its length (n when there
+// is none). A short text, just written by the caller, is copied byte by byte as it is
+// looked at: a wide load across bytes still on their way to memory costs more than
+// such a copy.
+std::size_t copyrun(char* o, const char* s, std::size_t n) {
     if (n >= CON_SCAN) {
         const char* lf = static_cast<const char*>(memchr(s, '\n', n));
-        return lf ? static_cast<std::size_t>(lf - s) : n;
+        std::size_t run = lf ? static_cast<std::size_t>(lf - s) : n;
+        memcpy(o, s, run);
+        return run;
     }
     std::size_t run = 0;
-    while (run < n && s[run] != '\n')
-        ++run;
+    for (; run < n && s[run] != '\n'; ++run)
+        o[run] = s[run];
     return run;
 }
 
-// Buffers n bytes of text, each LF as CR LF: each run up to a line end copied at once,
-// CR LF in place of its LF, and each block written out as it fills (a CR LF may straddle
-// two blocks).
+// Buffers n bytes of text, each LF as CR LF: copied run by run up to each line end, CR LF
+// in place of the LF, each block written out as it fills (a CR LF may straddle two
+// blocks).
 void put(const char* s, std::size_t n) {
     char* o = con.out + con.outlen;
     char* const top = con.out + RT_CON_BLOCK;
     while (n > 0) {
         std::size_t t = std::min(n, static_cast<std::size_t>(top - o));  // at least 1
-        std::size_t run = linerun(s, t);
-        memcpy(o, s, run);
+        std::size_t run = copyrun(o, s, t);
         o += run;
         s += run;
         n -= run;
