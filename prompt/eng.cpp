@@ -67,15 +67,8 @@ void mantissa_form(double m, const rt_digits& of, int shift, rt_digits* out) {
         auto step = static_cast<std::int64_t>(units - of.m);
         // Below 10^15 units m's form has the exponent below.
         if (units >= FORM_ONE && units < 10 * FORM_ONE && step > -MOST && step < MOST) {
-            *out = of;
             out->e = e;
             out->m = units;
-            // The step added to the digits, with its carry or borrow.
-            for (int i = RT_DIGITS - 1; step != 0; --i) {
-                std::int64_t d = out->d[i] - '0' + step;
-                step = d >= 0 ? d / 10 : -((9 - d) / 10);
-                out->d[i] = static_cast<char>('0' + (d - 10 * step));
-            }
             return;
         }
     }

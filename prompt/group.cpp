@@ -48,33 +48,24 @@ std::size_t vpr_group(char* num, std::size_t len, std::size_t size) {
 }
 
 char* vpr_numwrite(char* out, const rt_num& num) {
-    if (!num.finite || num.count == 0) return rt_numwrite(out, num);
-    if (num.sign) *out++ = num.sign;
-    // The whole part, the first piece: a comma in front of each group of three digits
-    // but the first.
-    const rt_piece& whole = num.piece[0];
-    std::uint64_t left = whole.n + whole.zeros;
-    for (std::size_t j = 0; j < whole.n; ++j) {
-        *out++ = whole.s[j];
-        if (--left % 3 == 0 && left != 0) *out++ = ',';
+    // The number as it stands, behind room for its commas; then its whole part moves to
+    // the front, a comma in front of each group of three digits but the first. Each
+    // character moves toward the start, so the copy runs forward.
+    std::size_t commas = vpr_numcommas(num);
+    char* end = rt_numwrite(out + commas, num);
+    if (commas == 0) return end;
+    const char* from = out + commas;
+    if (num.sign) *out++ = *from++;
+    std::size_t first = static_cast<std::size_t>((num.whole - 1) % 3) + 1;
+    for (std::size_t i = 0; i < first; ++i)
+        *out++ = *from++;
+    for (std::size_t c = 0; c < commas; ++c) {
+        out[0] = ',';
+        out[1] = from[0];
+        out[2] = from[1];
+        out[3] = from[2];
+        out += 4;
+        from += 3;
     }
-    while (left != 0) {
-        *out++ = '0';
-        if (--left % 3 == 0 && left != 0) *out++ = ',';
-    }
-    // The point and the decimals as they stand.
-    for (int i = 1; i < num.count; ++i) {
-        const rt_piece& p = num.piece[i];
-        for (std::size_t j = 0; j < p.n; ++j)
-            *out++ = p.s[j];
-        for (std::uint64_t z = 0; z < p.zeros; ++z)
-            *out++ = '0';
-    }
-    return out;
-}
-
-std::size_t vpr_numcommas(const rt_num& num) {
-    if (!num.finite || num.count == 0) return 0;
-    std::uint64_t w = num.piece[0].n + num.piece[0].zeros;
-    return w > 0 ? static_cast<std::size_t>((w - 1) / 3) : 0;
+    return end;
 }

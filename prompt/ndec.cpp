@@ -133,12 +133,11 @@ int ndec_double(const rt_digits& f, bool neg, double v, char letter) {
     // trials start at the run of them in front of it.
     int K = DIGITS - std::max(TOL_EXP - f.e, 0);
     if (K >= 2) {
-        int j = K - 2;
-        if (f.d[j] == '0' || f.d[j] == '9')
-            while (j > 0 && f.d[j - 1] == f.d[j])
-                --j;
-        else
-            j = K - 1;
+        // The first K - 1 digits; a run of 9s at their end is counted as the run of 0s
+        // that adding 1 makes of it.
+        std::uint64_t h = vpr_divpow10(f.m, DIGITS - (K - 1));
+        if (h % 10 == 9) ++h;
+        int j = K - 1 - vpr_zeros(h);
         if (j > last) return NDEC_MAX;
         first = std::max(first, j);
     }

@@ -70,7 +70,8 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
     if (rt_numlen(num) + vpr_numcommas(num) + rn < VPR_TEXT) {
         // The number, grouped as it is written, then the rest as it stands.
         char* end = vpr_numwrite(text, num);
-        std::memcpy(end, rest, rn);
+        for (std::size_t i = 0; i < rn; ++i)  // a few characters: no library call
+            end[i] = rest[i];
         end[rn] = 0;
         return static_cast<std::size_t>(end - text) + rn;
     }

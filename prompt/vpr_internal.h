@@ -171,13 +171,15 @@ std::size_t vpr_eng(vpr_val* x, char* text);
 // buffer's: a number that would outgrow it is cut. Returns the length of the number.
 std::size_t vpr_group(char* num, std::size_t len, std::size_t size);
 
-// Writes the finite number num as laid out in fixed notation (its whole part the first
-// piece), sign included, with the commas grouping puts into its whole part, made as the
-// digits are written; returns the end, no terminator. vpr_numcommas gives their count,
+// Writes the finite number num as laid out in fixed notation (num.whole characters in
+// front of its point), sign included, with the commas grouping puts into its whole part;
+// returns the end, no terminator. vpr_numcommas gives their count,
 // so that the length is known before a byte is written: rt_numlen(num) plus it. A
 // number that is not finite is written as it is.
 char* vpr_numwrite(char* out, const rt_num& num);
-std::size_t vpr_numcommas(const rt_num& num);
+inline std::size_t vpr_numcommas(const rt_num& num) {
+    return num.finite && num.whole > 0 ? static_cast<std::size_t>((num.whole - 1) / 3) : 0;
+}
 
 // The rendering of x under the first format form, into text of VPR_WORK bytes, its
 // length in *len: the text in front of the conversion that takes the value, the number

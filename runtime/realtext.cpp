@@ -18,8 +18,41 @@
 namespace {
 
 constexpr int FORM_DIGITS = RT_DIGITS;
-constexpr std::size_t EXP_AT = 20;  // where the exponent text goes in rt_num::buf
-static_assert(EXP_AT >= FORM_DIGITS && EXP_AT + 6 <= sizeof(rt_num::buf));
+// rt_num::buf: "0." for a number below 1, the digits, then the exponent text.
+constexpr std::size_t DIGITS_AT = 2;
+constexpr std::size_t EXP_AT = DIGITS_AT + FORM_DIGITS + 2;
+static_assert(EXP_AT + 6 <= sizeof(rt_num::buf));
+
+// Two decimal digits per entry: "00" to "99".
+constexpr auto PAIRS = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// The eight decimal digits of v < 10^8, leading zeros included: two halves of four
+// digits, each two pairs, so that the divisions (multiplications by constants) run side
+// by side rather than one after another.
+void write8(char* d, std::uint32_t v) {
+    assert(v < 100000000);
+    std::uint32_t hi = v / 10000;
+    std::uint32_t lo = v - hi * 10000;
+    std::uint32_t pair[4] = {hi / 100, hi % 100, lo / 100, lo % 100};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(d + 2 * i, &PAIRS[2 * pair[i]], 2);
+}
+
+// Writes the form's digits into d as far as a layout reads them: the first k and the
+// one behind them, which rounds them (all 16 for k >= 16).
+void write_form(char* d, const rt_digits& f, std::int64_t k) {
+    constexpr std::uint64_t HALF = 100000000;  // 10^8: eight digits a half
+    std::uint64_t top = f.m / HALF;
+    write8(d, static_cast<std::uint32_t>(top));
+    if (k >= 8) write8(d + 8, static_cast<std::uint32_t>(f.m - top * HALF));
+}
 
 // Rounds the form's digits to their first k (0 <= k < 16), half away from zero on the
 // digit behind them. Returns how many digits are held now: a carry out of the top
@@ -40,31 +73,42 @@ int round_to(char* d, int k, int* e) {
 }
 
 // Fixed notation of the n digits d (first at decimal exponent e, zeros beyond) with
-// prec decimals. n == 0 is zero, laid out with e < 0.
-void fixed(rt_num* num, const char* d, std::int64_t n, std::int64_t e, std::uint64_t prec,
-           bool alt) {
+// prec decimals. n == 0 is zero, laid out with e < 0. d lies in num->buf, behind room
+// for "0.".
+void fixed(rt_num* num, char* d, std::int64_t n, std::int64_t e, std::uint64_t prec, bool alt) {
+    bool point = prec > 0 || alt;
     if (e >= 0) {
         // The whole part: the first e + 1 digits, zeros where the digits run out
-        // (1234 at exponent 5 gives 123400).
+        // (1234 at exponent 5 gives 123400). Then the decimals: the digits behind the
+        // whole part, then zeros (1234 at exponent 1 with three decimals gives 12.340;
+        // at exponent 5, 123400.000).
         std::int64_t m = std::min(n, e + 1);
+        num->whole = static_cast<std::uint64_t>(e + 1);
         rt_numadd(num, d, static_cast<std::size_t>(m), static_cast<std::uint64_t>(e + 1 - m));
-    } else {
-        rt_numadd(num, "0", 1, 0);  // below 1: the whole part is 0
-    }
-    if (prec == 0 && !alt) return;
-    if (e >= 0) {
-        // The decimals: the digits behind the whole part, then zeros (1234 at exponent
-        // 1 with three decimals gives 12.340; at exponent 5, 123400.000).
+        if (!point) return;
         std::uint64_t avail = n > e + 1 ? static_cast<std::uint64_t>(n - (e + 1)) : 0;
         std::uint64_t t = std::min(avail, prec);
         rt_numadd(num, ".", 1, 0);
-        rt_numadd(num, t ? d + e + 1 : d, static_cast<std::size_t>(t), prec - t);
+        rt_numadd(num, d + m, static_cast<std::size_t>(t), prec - t);
+        return;
+    }
+    // Below 1 the whole part is 0; the decimals: -e - 1 zeros, then the digits, then
+    // zeros, all within prec (1234 at exponent -3 gives 0.001234; with four decimals,
+    // rounded to 12, 0.0012).
+    num->whole = 1;
+    char* zero = d - 2;
+    zero[0] = '0';
+    zero[1] = '.';
+    if (!point) {
+        rt_numadd(num, zero, 1, 0);
+        return;
+    }
+    std::uint64_t lead = std::min(prec, static_cast<std::uint64_t>(-e - 1));
+    std::uint64_t t = std::min(static_cast<std::uint64_t>(n), prec - lead);
+    if (lead == 0) {
+        rt_numadd(num, zero, static_cast<std::size_t>(2 + t), prec - t);
     } else {
-        // The decimals: -e - 1 zeros, then the digits, then zeros, all within prec
-        // (1234 at exponent -3 gives 0.001234; with four decimals, rounded to 12, 0.0012).
-        std::uint64_t lead = std::min(prec, static_cast<std::uint64_t>(-e - 1));
-        std::uint64_t t = std::min(static_cast<std::uint64_t>(n), prec - lead);
-        rt_numadd(num, ".", 1, lead);
+        rt_numadd(num, zero, 2, lead);
         rt_numadd(num, d, static_cast<std::size_t>(t), prec - lead - t);
     }
 }
@@ -87,33 +131,6 @@ void exponent(rt_num* num, const char* d, int n, int e, std::uint64_t prec, bool
     if (m < 10) x[len++] = '0';
     len = static_cast<std::size_t>(rt_utoa(x + len, m) - x);
     rt_numadd(num, x, len, 0);
-}
-
-// Two decimal digits per entry: "00" to "99".
-constexpr auto PAIRS = [] {
-    std::array<char, 200> t{};
-    for (int i = 0; i < 100; ++i) {
-        t[2 * i] = static_cast<char>('0' + i / 10);
-        t[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return t;
-}();
-
-// The eight decimal digits of v < 10^8, leading zeros included. t holds v / 10^6 with
-// 52 bits behind the point; each step takes the two digits before the point and moves
-// the next two there. The multiplier exceeds 2^52 / 10^6 by less than 1, so t is high
-// by less than 10^8 units of 2^-52, and by less than 10^14 after three steps of 100:
-// at each step less than the room the exact fraction leaves below the next whole
-// number (checked for every v by the test realtext.eight_digits_of_every_value).
-void write8(char* d, std::uint32_t v) {
-    assert(v < 100000000);
-    constexpr std::uint64_t TO_PAIRS = (1ull << 52) / 1000000 + 1;
-    constexpr std::uint64_t FRACTION = (1ull << 52) - 1;
-    std::uint64_t t = v * TO_PAIRS;
-    for (int i = 0; i < 8; i += 2) {
-        std::memcpy(d + i, &PAIRS[2 * (t >> 52)], 2);
-        t = (t & FRACTION) * 100;
-    }
 }
 
 constexpr std::uint64_t TEN15 = 1000000000000000ull;
@@ -198,14 +215,11 @@ void rt_digits8(char* d, std::uint32_t v) {
 void rt_todigits(double x, rt_digits* f) {
     std::uint64_t bits = rt_dmag(x);
     if (bits == 0) {
-        std::memset(f->d, '0', FORM_DIGITS);
         f->e = 0;
         f->m = 0;
         return;
     }
     if (!scaled_form(bits, f)) rt_exactform(x, &f->m, &f->e);
-    write8(f->d, static_cast<std::uint32_t>(f->m / 100000000));
-    write8(f->d + 8, static_cast<std::uint32_t>(f->m % 100000000));
 }
 
 void rt_exactdigits(double x, rt_digits* f) {
@@ -214,8 +228,6 @@ void rt_exactdigits(double x, rt_digits* f) {
         return;
     }
     rt_exactform(x, &f->m, &f->e);
-    write8(f->d, static_cast<std::uint32_t>(f->m / 100000000));
-    write8(f->d + 8, static_cast<std::uint32_t>(f->m % 100000000));
 }
 
 void rt_layreal(rt_num* num, double x, const rt_realspec& c) {
@@ -240,46 +252,45 @@ void rt_layreal(rt_num* num, double x, const rt_realspec& c) {
 void rt_laydigits(rt_num* num, const rt_digits& f, bool neg, const rt_realspec& c) {
     rt_numstart(num, neg ? '-' : 0, true);
 
-    char* d = num->buf;
-    std::memcpy(d, f.d, FORM_DIGITS);
+    // The digits shown: e and E show prec + 1, g and G p (the precision, 0 taken as 1),
+    // f and F those down to the prec-th behind the point.
+    bool expo = c.conv == 'e' || c.conv == 'E';
+    bool general = c.conv == 'g' || c.conv == 'G';
+    std::uint64_t p = general && c.prec == 0 ? 1 : c.prec;
+    std::int64_t k;
+    if (expo)
+        k = p + 1 < FORM_DIGITS ? static_cast<std::int64_t>(p) + 1 : FORM_DIGITS;
+    else if (general)
+        k = p < FORM_DIGITS ? static_cast<std::int64_t>(p) : FORM_DIGITS;
+    else
+        k = f.e + 1 + static_cast<std::int64_t>(p);
+    char* d = num->buf + DIGITS_AT;
+    write_form(d, f, k);
     int e = f.e;
-    int n = FORM_DIGITS;
-    switch (c.conv) {
-        case 'e':
-        case 'E':
-            if (c.prec + 1 < FORM_DIGITS) n = round_to(d, static_cast<int>(c.prec) + 1, &e);
-            exponent(num, d, n, e, c.prec, c.alt, c.conv);
-            return;
-        case 'g':
-        case 'G': {
-            // Rounded to p significant digits, the exponent form when the exponent is
-            // below -4 or at least p, else fixed with the digits behind the point that
-            // are significant; trailing zeros go unless '#'. With p = 6: 123456 stays
-            // 123456, 1234567 rounds to 1.23457 at exponent 6 and gives 1.23457e+06,
-            // 999999.5 rounds to 1 at exponent 6 and gives 1e+06, 0.0001 gives 0.0001,
-            // 0.00001 gives 1e-05.
-            std::uint64_t p = c.prec ? c.prec : 1;
-            if (p < FORM_DIGITS) n = round_to(d, static_cast<int>(p), &e);
-            int sig = n;
-            if (!c.alt)
-                while (sig > 0 && d[sig - 1] == '0')
-                    --sig;
-            if (e < -4 || static_cast<std::int64_t>(e) >= static_cast<std::int64_t>(p)) {
-                std::uint64_t dec = c.alt ? p - 1 : (sig > 0 ? sig - 1 : 0);
-                exponent(num, d, n, e, dec, c.alt, c.conv == 'G' ? 'E' : 'e');
-            } else {
-                // p - 1 - e decimals under '#' (1.5 at p = 6: 1.50000), else those
-                // up to the last significant digit (1.5).
-                std::uint64_t dec = c.alt ? p - 1 - e : (sig > e + 1 ? sig - (e + 1) : 0);
-                fixed(num, d, n, e, dec, c.alt);
-            }
-            return;
+    int n = k < 0 ? 0 : k < FORM_DIGITS ? round_to(d, static_cast<int>(k), &e) : FORM_DIGITS;
+
+    if (expo) {
+        exponent(num, d, n, e, p, c.alt, c.conv);
+    } else if (general) {
+        // The exponent form when the exponent is below -4 or at least p, else fixed with
+        // the digits behind the point that are significant; trailing zeros go unless
+        // '#'. With p = 6: 123456 stays 123456, 1234567 rounds to 1.23457 at exponent 6
+        // and gives 1.23457e+06, 999999.5 rounds to 1 at exponent 6 and gives 1e+06,
+        // 0.0001 gives 0.0001, 0.00001 gives 1e-05.
+        int sig = n;
+        if (!c.alt)
+            while (sig > 0 && d[sig - 1] == '0')
+                --sig;
+        if (e < -4 || static_cast<std::int64_t>(e) >= static_cast<std::int64_t>(p)) {
+            std::uint64_t dec = c.alt ? p - 1 : (sig > 0 ? sig - 1 : 0);
+            exponent(num, d, n, e, dec, c.alt, c.conv == 'G' ? 'E' : 'e');
+        } else {
+            // p - 1 - e decimals under '#' (1.5 at p = 6: 1.50000), else those up to the
+            // last significant digit (1.5).
+            std::uint64_t dec = c.alt ? p - 1 - e : (sig > e + 1 ? sig - (e + 1) : 0);
+            fixed(num, d, n, e, dec, c.alt);
         }
-        default: {
-            std::int64_t k = e + 1 + static_cast<std::int64_t>(c.prec);
-            if (k < FORM_DIGITS) n = k < 0 ? 0 : round_to(d, static_cast<int>(k), &e);
-            fixed(num, d, n, n == 0 ? -1 : e, c.prec, c.alt);
-            return;
-        }
+    } else {
+        fixed(num, d, n, n == 0 ? -1 : e, p, c.alt);
     }
 }

@@ -12,11 +12,10 @@
 constexpr int RT_DIGITS = 16;
 
 // The magnitude of a finite double reduced to 16 significant decimal digits, correctly
-// rounded with ties to even: the digits d[0..16) ('0' to '9'), the first at the decimal
-// exponent e, and the same digits as the whole number m (10^15 <= m < 10^16). Zero is
-// sixteen zeros at exponent 0 with m = 0.
+// rounded with ties to even: the digits as the whole number m (10^15 <= m < 10^16), the
+// first at the decimal exponent e. Zero is m = 0 at exponent 0. The layouts write the
+// characters of only the digits they show, once rounded.
 struct rt_digits {
-    char d[RT_DIGITS];
     int e;
     std::uint64_t m;
 };
@@ -29,7 +28,7 @@ void rt_todigits(double x, rt_digits* f);
 void rt_exactdigits(double x, rt_digits* f);
 
 // The eight decimal digits of v < 10^8 into d[0..8), leading zeros included: the
-// digit writer of rt_todigits.
+// digit writer of the layouts.
 void rt_digits8(char* d, std::uint32_t v);
 
 struct rt_piece {
@@ -47,7 +46,8 @@ struct rt_num {
     bool finite;
     bool expform;  // laid out in the exponent form: e and E always, g by the exponent
     int count;
-    std::uint64_t len;  // the characters of the pieces, zeros included; the sign not counted
+    std::uint64_t len;    // the characters of the pieces, zeros included; the sign not counted
+    std::uint64_t whole;  // in fixed notation, the characters in front of the point
     rt_piece piece[RT_NUM_PIECES];
     char buf[40];  // digits and exponent text the pieces point into
 };
@@ -59,6 +59,7 @@ inline void rt_numstart(rt_num* num, char sign, bool finite) {
     num->expform = false;
     num->count = 0;
     num->len = 0;
+    num->whole = 0;
 }
 
 // Adds a piece: the n characters at s, then zeros '0's.
@@ -76,17 +77,21 @@ inline std::uint64_t rt_numlen(const rt_num& num) {
 // characters; returns the end. No terminator.
 inline char* rt_numwrite(char* out, const rt_num& num) {
     if (num.sign) *out++ = num.sign;
-    for (int i = 0; i < num.count; ++i) {
-        const rt_piece& p = num.piece[i];
-        if (p.n <= RT_DIGITS) {
+    // The pieces are read into locals: a store through out may alias num.
+    const int count = num.count;
+    for (int i = 0; i < count; ++i) {
+        const char* s = num.piece[i].s;
+        const std::size_t n = num.piece[i].n;
+        const std::uint64_t zeros = num.piece[i].zeros;
+        if (n <= RT_DIGITS) {
             // Digits and short texts: a loop costs less than a library call.
-            for (std::size_t j = 0; j < p.n; ++j)
-                out[j] = p.s[j];
-            out += p.n;
+            for (std::size_t j = 0; j < n; ++j)
+                out[j] = s[j];
+            out += n;
         } else {
-            out = static_cast<char*>(std::memcpy(out, p.s, p.n)) + p.n;
+            out = static_cast<char*>(std::memcpy(out, s, n)) + n;
         }
-        if (p.zeros) out = static_cast<char*>(std::memset(out, '0', p.zeros)) + p.zeros;
+        if (zeros) out = static_cast<char*>(std::memset(out, '0', zeros)) + zeros;
     }
     return out;
 }

@@ -136,10 +136,8 @@ rt_digits library_form(double v) {
     char t[32];
     *std::to_chars(t, t + sizeof t - 1, v, std::chars_format::scientific, 15).ptr = 0;
     rt_digits f;
-    f.d[0] = t[0];
-    std::memcpy(f.d + 1, t + 2, 15);
     f.e = std::atoi(t + 18);
-    f.m = std::strtoull(std::string(f.d, 16).c_str(), nullptr, 10);
+    f.m = std::strtoull((t[0] + std::string(t + 2, 15)).c_str(), nullptr, 10);
     return f;
 }
 
@@ -163,12 +161,7 @@ TEST_P(real_form, matches_the_library_for_hard_doubles) {
         rt_digits ours;
         GetParam().todigits(v, &ours);
         rt_digits want = library_form(std::fabs(v));
-        if (v == 0)
-            want = rt_digits{
-                {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'},
-                0,
-                0};
-        ASSERT_EQ(std::string(want.d, 16), std::string(ours.d, 16)) << std::hexfloat << v;
+        if (v == 0) want = rt_digits{0, 0};
         ASSERT_EQ(want.e, ours.e) << std::hexfloat << v;
         ASSERT_EQ(want.m, ours.m) << std::hexfloat << v;
     }
