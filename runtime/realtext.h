@@ -73,6 +73,26 @@ inline std::uint64_t rt_numlen(const rt_num& num) {
     return num.len + (num.sign ? 1 : 0);
 }
 
+// Copies n characters from s to out: up to 16 by two copies of a fixed size that
+// overlap, with nothing read or written beyond the n; more by the library.
+inline char* rt_copyshort(char* out, const char* s, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(out, s, 8);
+        std::memcpy(out + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(out, s, 4);
+        std::memcpy(out + n - 4, s + n - 4, 4);
+    } else if (n >= 2 && n < 4) {
+        std::memcpy(out, s, 2);
+        std::memcpy(out + n - 2, s + n - 2, 2);
+    } else if (n == 1) {
+        *out = *s;
+    } else if (n > 16) {
+        std::memcpy(out, s, n);
+    }
+    return out + n;
+}
+
 // Writes the number, sign included, into out, which has room for rt_numlen(num)
 // characters; returns the end. No terminator.
 inline char* rt_numwrite(char* out, const rt_num& num) {
@@ -80,17 +100,8 @@ inline char* rt_numwrite(char* out, const rt_num& num) {
     // The pieces are read into locals: a store through out may alias num.
     const int count = num.count;
     for (int i = 0; i < count; ++i) {
-        const char* s = num.piece[i].s;
-        const std::size_t n = num.piece[i].n;
         const std::uint64_t zeros = num.piece[i].zeros;
-        if (n <= RT_DIGITS) {
-            // Digits and short texts: a loop costs less than a library call.
-            for (std::size_t j = 0; j < n; ++j)
-                out[j] = s[j];
-            out += n;
-        } else {
-            out = static_cast<char*>(std::memcpy(out, s, n)) + n;
-        }
+        out = rt_copyshort(out, num.piece[i].s, num.piece[i].n);
         if (zeros) out = static_cast<char*>(std::memset(out, '0', zeros)) + zeros;
     }
     return out;
