@@ -33,16 +33,21 @@ constexpr auto PAIRS = [] {
     return t;
 }();
 
-// The eight decimal digits of v < 10^8, leading zeros included: two halves of four
-// digits, each two pairs, so that the divisions (multiplications by constants) run side
-// by side rather than one after another.
+// The eight decimal digits of v < 10^8, leading zeros included. t holds v / 10^6 with
+// 52 bits behind the point; each step takes the two digits before the point and moves
+// the next two there. The multiplier exceeds 2^52 / 10^6 by less than 1, so t is high
+// by less than 10^8 units of 2^-52, and by less than 10^14 after three steps of 100:
+// at each step less than the room the exact fraction leaves below the next whole
+// number (checked for every v by the test realtext.eight_digits_of_every_value).
 void write8(char* d, std::uint32_t v) {
     assert(v < 100000000);
-    std::uint32_t hi = v / 10000;
-    std::uint32_t lo = v - hi * 10000;
-    std::uint32_t pair[4] = {hi / 100, hi % 100, lo / 100, lo % 100};
-    for (int i = 0; i < 4; ++i)
-        std::memcpy(d + 2 * i, &PAIRS[2 * pair[i]], 2);
+    constexpr std::uint64_t TO_PAIRS = (1ull << 52) / 1000000 + 1;
+    constexpr std::uint64_t FRACTION = (1ull << 52) - 1;
+    std::uint64_t t = v * TO_PAIRS;
+    for (int i = 0; i < 8; i += 2) {
+        std::memcpy(d + i, &PAIRS[2 * (t >> 52)], 2);
+        t = (t & FRACTION) * 100;
+    }
 }
 
 // Writes the form's digits into d as far as a layout reads them: the first k and the
