@@ -54,12 +54,14 @@ fmt_code fmt_read(const char* fmt) {
     const char* after = nullptr;  // the first real letter behind the first '%'
     for (const char* p = fmt; p && *p; ++p) {
         unsigned m = MARK[static_cast<unsigned char>(*p)];
-        if (m & K_REAL) {
+        seen |= m;
+        if (!(m & (K_REAL | M_PERCENT))) continue;  // most letters: their class alone
+        if (m & M_PERCENT) {
+            if (!pct) pct = p;
+        } else {
             if (!conv) conv = p;
             if (pct && !after) after = p;
         }
-        if (m & M_PERCENT && !pct) pct = p;
-        seen |= m;
     }
     const char* letter = pct ? after : conv;
     return fmt_code{CODE[seen & (K_SETS - 1)], pct != nullptr, (seen & M_NEWLINE) != 0, conv,
