@@ -55,7 +55,7 @@ fmt_code fmt_read(const char* fmt) {
     for (const char* p = fmt; p && *p; ++p) {
         unsigned m = MARK[static_cast<unsigned char>(*p)];
         seen |= m;
-        if (!(m & (K_REAL | M_PERCENT))) continue;  // most letters: their class alone
+        if (!(m & K_REAL) && !(m & M_PERCENT)) continue;  // most letters: their class alone
         if (m & M_PERCENT) {
             if (!pct) pct = p;
         } else {
