@@ -42,12 +42,14 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
     }
 
     int dec = x->finite ? ndec_of(x) : 0;
-    // The rest behind the letter, as much as the format would take.
+    // The rest behind the letter, as much as the format would take, and whether it
+    // holds an exponent letter, in one pass.
     std::size_t room = VPR_FORM - 1 - vpr_realhead(dec, x->code == CF_DOUBLE);
     const char* rest = x->f.conv + 1;
     std::size_t rn = 0;
-    while (rn < room && rest[rn])
-        ++rn;
+    bool rest_e = false;
+    for (; rn < room && rest[rn]; ++rn)
+        rest_e = rest_e || rest[rn] == 'e' || rest[rn] == 'E';
     // Under f and F the form's exponent and the decimals give the least length of the
     // grouped number (the rounding can only lengthen it): a whole part too long for the
     // text goes to engineering notation without a layout.
@@ -65,7 +67,7 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
         rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
     // g and G take the exponent form by the exponent, as the layout says; the rest may
     // hold the letter too.
-    if (vpr_goes_eng(*x, num.expform, rest, rn)) return engineering(x, text);
+    if (x->finite && (num.expform || rest_e)) return engineering(x, text);
 
     if (rt_numlen(num) + vpr_numcommas(num) + rn < VPR_TEXT) {
         // The number, grouped as it is written, then the rest as it stands.
