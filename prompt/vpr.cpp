@@ -25,40 +25,43 @@ std::size_t engineering(vpr_val* x, char* text) {
     return n;
 }
 
+// Whether a finite real whose form has the exponent e goes to engineering notation under
+// the letter whatever its decimals, as the exponent alone decides:
+// - e and E: every value renders with its exponent letter, which the stage replaces;
+// - g and G: the exponent lies beyond the reach of every count, at least NDEC_MAX (the
+//   most digits a count shows) or below -5 (the rounding to a count's digits raises the
+//   exponent by one at most);
+// - f and F: the grouped whole part alone, which neither the rounding nor the decimals
+//   can shorten, is too long for the text.
+bool eng_by_exponent(char letter, int e, bool neg) {
+    switch (letter) {
+        case 'e':
+        case 'E':
+            return true;
+        case 'g':
+        case 'G':
+            return e >= NDEC_MAX || e < -5;
+        default: {
+            std::size_t whole = e >= 0 ? static_cast<std::size_t>(e) + 1 : 1;
+            return neg + whole + (whole - 1) / 3 >= VPR_TEXT;
+        }
+    }
+}
+
 // A real under a format code without '%', with the fewest decimals: laid out from its
 // 16-digit form, without a format, as the built real format "%.<ndec>[l]<letter><rest>"
 // renders it, the rest cut so that the format fits the format buffer.
 std::size_t fewest_decimals(vpr_val* x, char* text) {
     char letter = *x->f.conv;
-    // Under e and E every finite value renders with its exponent letter, which the
-    // engineering stage replaces whatever the decimals: no first rendering.
-    if (x->finite && (letter == 'e' || letter == 'E')) return engineering(x, text);
-    // Under g and G so does a value whose form's exponent lies beyond the reach of every
-    // count: at least NDEC_MAX, the most digits a count shows, or below -5 (the rounding
-    // to a count's digits raises the exponent by one at most).
-    if (x->finite && (letter == 'g' || letter == 'G')) {
-        int e = vpr_digits(x).e;
-        if (e >= NDEC_MAX || e < -5) return engineering(x, text);
-    }
+    if (x->finite && eng_by_exponent(letter, vpr_digits(x).e, x->neg)) return engineering(x, text);
 
     int dec = x->finite ? ndec_of(x) : 0;
-    // The rest behind the letter, as much as the format would take, and whether it
-    // holds an exponent letter, in one pass.
+    // The rest behind the letter, as much as the format would take.
     std::size_t room = VPR_FORM - 1 - vpr_realhead(dec, x->code == CF_DOUBLE);
     const char* rest = x->f.conv + 1;
     std::size_t rn = 0;
-    bool rest_e = false;
-    for (; rn < room && rest[rn]; ++rn)
-        rest_e = rest_e || rest[rn] == 'e' || rest[rn] == 'E';
-    // Under f and F the form's exponent and the decimals give the least length of the
-    // grouped number (the rounding can only lengthen it): a whole part too long for the
-    // text goes to engineering notation without a layout.
-    if (x->finite && (letter == 'f' || letter == 'F')) {
-        int e = vpr_digits(x).e;
-        std::size_t whole = e >= 0 ? static_cast<std::size_t>(e) + 1 : 1;
-        std::size_t least = x->neg + whole + (whole - 1) / 3 + (dec ? dec + 1 : 0);
-        if (least + rn >= VPR_TEXT) return engineering(x, text);
-    }
+    while (rn < room && rest[rn])
+        ++rn;
     rt_num num;
     rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
     if (x->finite)
@@ -67,7 +70,7 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
         rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
     // g and G take the exponent form by the exponent, as the layout says; the rest may
     // hold the letter too.
-    if (x->finite && (num.expform || rest_e)) return engineering(x, text);
+    if (vpr_goes_eng(*x, num.expform, rest, rn)) return engineering(x, text);
 
     if (rt_numlen(num) + vpr_numcommas(num) + rn < VPR_TEXT) {
         // The number, grouped as it is written, then the rest as it stands.
@@ -77,7 +80,8 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
         end[rn] = 0;
         return static_cast<std::size_t>(end - text) + rn;
     }
-    // A number too long for the text (1e30 under f): engineering notation always fits.
+    // A number too long for the text with its decimals or its rest: engineering notation
+    // always fits.
     // (Infinities and not-a-number, 8 characters at most with the sign, never get here.)
     return engineering(x, text);
 }
