@@ -4,9 +4,10 @@
 // The mantissa is defined by the common logarithm, floor and power: the exponent is
 // floor(log10(a)), the mantissa a * pow(10, -exponent) formed in the extended format and
 // stored as the value's type, then normalised by tens. The floor is read from the
-// value's 16-digit form, which gives the same whole number except next to a power of
-// ten, where a table of the steps of the rounded logarithm decides; the powers come from
-// a table as well (engten.h, written by tools/engten.py).
+// value's binary exponent, which leaves two whole numbers, and a table of the steps of
+// the rounded logarithm next to each power of ten decides between them; the powers come
+// from a table as well (engten.h, written by tools/engten.py). Neither needs the value's
+// decimal digits: only the mantissa's are made.
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "runtime/format.h"
 #include "runtime/fpbits.h"
 #include "runtime/fpenv.h"
+#include "runtime/pow10.h"
 #include "runtime/realtext.h"
 #include "runtime/wide.h"
 #include "runtime/xreal.h"
@@ -30,49 +32,34 @@ constexpr double DENORMAL_SCALE = 1e18;
 constexpr int DENORMAL_DIGITS = 18;
 static_assert(DENORMAL_DIGITS % 3 == 0);
 
-constexpr std::uint64_t FORM_ONE = 1000000000000000;  // the form's whole number for 1.000...
-// Within these many units of a power of ten (a relative 1e-9) the logarithm may round
-// to the power's exponent from either side; farther off, its floor is the form's exponent
-// with room to spare for any error of log10 near 1 ulp.
-constexpr std::uint64_t NEAR_ABOVE = 1000000;
-constexpr std::uint64_t NEAR_BELOW = 10000000;
+// The binary exponents of the normal doubles: the step above the floor that each gives
+// is in the table.
+constexpr int BIN_MIN = 1 - RT_DBL_BIAS;
+constexpr int BIN_MAX = RT_DBL_EMAX - 1 - RT_DBL_BIAS;
+static_assert(rt_log10pow2(BIN_MIN) + 1 >= ENG_TEN_MIN && rt_log10pow2(BIN_MAX) + 1 <= ENG_TEN_MAX);
 
-// The floor of the common logarithm of a positive normal double a whose 16-digit form is f. Near
-// a power of ten 10^k it is k from the step of the rounded logarithm on, which lies a
-// few thousand doubles below 10^k at most: a table, the same on every target.
-int floor_log10(double a, const rt_digits& f) {
-    if (f.m > FORM_ONE + NEAR_ABOVE && f.m < 10 * FORM_ONE - NEAR_BELOW) return f.e;
-    int k = f.m <= FORM_ONE + NEAR_ABOVE ? f.e : f.e + 1;         // 1.000...e-307 at least
-    return rt_dbits(a) >= rt_dbits(eng_log_step(k)) ? k : k - 1;  // both positive and normal
-}
-
-// The 16-digit form of the mantissa m (at least 1), at the decimal exponent shift below
-// that of the value, whose form is of. m times 10^(15 - e) is found exactly, a whole
-// number of units of the last digit and a fraction; m's form is that rounded to the
-// nearest, ties to even, which differs from the value's digits by the few units that
-// the rounding of the product and of the normalising steps added.
-void mantissa_form(double m, const rt_digits& of, int shift, rt_digits* out) {
+// The 16-digit form of the normalised mantissa m (1 <= m < 10^4): m times 10^(15 - e)
+// for its decimal exponent e, found exactly as a whole number of units of the last digit
+// and a fraction, rounded to the nearest, ties to even.
+void mantissa_form(double m, rt_digits* out) {
     constexpr std::uint64_t TEN[] = {1000000000000000, 100000000000000, 10000000000000,
                                      1000000000000};
-    constexpr std::int64_t MOST = 1000;  // units of difference taken from the digits
-    int e = of.e - shift;
-    auto [mantissa, exp] = rt_dsplit(rt_dbits(m));
-    int frac = -exp;  // m = mantissa * 2^-frac
-    if (e >= 0 && e <= 3 && frac > 0 && frac < 64) {
-        rt_u128 x = rt_mul64(mantissa, TEN[e]);
-        std::uint64_t units = rt_shr128(x, frac).lo;
-        std::uint64_t rest = x.lo & ((1ull << frac) - 1);
-        std::uint64_t half = 1ull << (frac - 1);
-        if (rest > half || (rest == half && (units & 1))) ++units;
-        auto step = static_cast<std::int64_t>(units - of.m);
-        // Below 10^15 units m's form has the exponent below.
-        if (units >= FORM_ONE && units < 10 * FORM_ONE && step > -MOST && step < MOST) {
-            out->e = e;
-            out->m = units;
-            return;
-        }
+    constexpr std::uint64_t FORM_ONE = TEN[0];
+    std::uint64_t bits = rt_dbits(m);  // positive: the bits order as the values
+    int e = (bits >= rt_dbits(10.0)) + (bits >= rt_dbits(100.0)) + (bits >= rt_dbits(1000.0));
+    auto [mantissa, exp] = rt_dsplit(bits);
+    int frac = -exp;  // m = mantissa * 2^-frac, 39 <= frac <= 52 from 1 <= m < 2^14
+    rt_u128 x = rt_mul64(mantissa, TEN[e]);
+    std::uint64_t units = rt_shr128(x, frac).lo;
+    std::uint64_t rest = x.lo & ((1ull << frac) - 1);
+    std::uint64_t half = 1ull << (frac - 1);
+    if (rest > half || (rest == half && (units & 1))) ++units;
+    if (units == 10 * FORM_ONE) {  // 9.9999999999999999 and the like round to 10
+        units = FORM_ONE;
+        ++e;
     }
-    rt_todigits(m, out);
+    out->e = e;
+    out->m = units;
 }
 
 // m * 10 for a positive normal m of p significant bits (53 for a double, 24 for a float)
@@ -93,29 +80,25 @@ double times10(double m, int p) {
 }
 
 // The signed mantissa of a finite v (a double, or a float widened when single) with its
-// form, and the exponent; vform is the form of v's magnitude. Computed from the bits and
-// in integers alone, so that the host's floating-point modes change nothing.
-double split(double v, bool single, const rt_digits& vform, int* exponent, rt_digits* mform) {
+// form, and the exponent. Computed from the bits and in integers alone, so that the
+// host's floating-point modes change nothing.
+double split(double v, bool single, int* exponent, rt_digits* mform) {
     // Steps 1 and 2: v as its own type, and its magnitude.
     double a = rt_dofbits(rt_dmag(v));
-    const rt_digits* af = &vform;
-    rt_digits lifted;
-    int lift = 0;
     if (rt_dmag(v) == 0) {  // zero shows as 0 E0, with no logarithm
         *exponent = 0;
         rt_todigits(0.0, mform);
         return 0;
     }
+    int lift = 0;
     if (rt_dfield(rt_dbits(a)) == 0) {
         // A denormal double has no usable power of ten: scale it first. (A float widened
         // is never one.)
         a = rt_xmuld(a, DENORMAL_SCALE);
         lift = DENORMAL_DIGITS;
-        rt_todigits(a, &lifted);
-        af = &lifted;
     }
     // Step 3: the exponent, floor of the common logarithm.
-    int e = floor_log10(a, *af);
+    int e = vpr_log10floor(a);
     // Step 4: the mantissa product in the extended format, stored as v's type.
     double m = single ? rt_widen(rt_xmulf(a, eng_ten(-e))) : rt_xmuld(a, eng_ten(-e));
     // Step 5: normalise to a multiple of three, divisibility tested first.
@@ -124,7 +107,7 @@ double split(double v, bool single, const rt_digits& vform, int* exponent, rt_di
         m = times10(m, single ? RT_FLT_FRAC + 1 : RT_DBL_FRAC + 1);
         --e;
     }
-    mantissa_form(m, *af, e, mform);
+    mantissa_form(m, mform);
     *exponent = e - lift;
     // Step 6: the sign.
     return rt_dsign(v) ? rt_dofbits(rt_dbits(m) | RT_DBL_SIGN) : m;
@@ -132,15 +115,21 @@ double split(double v, bool single, const rt_digits& vform, int* exponent, rt_di
 
 }  // namespace
 
+int vpr_log10floor(double a) {
+    // 2^b <= a < 2^(b + 1) puts the logarithm at q or more and below q + 1.302, for
+    // q = floor(b log10 2): its floor is q, or q + 1 from that step on.
+    int q = rt_log10pow2(rt_dfield(rt_dbits(a)) - RT_DBL_BIAS);
+    return rt_dbits(a) >= rt_dbits(eng_log_step(q + 1)) ? q + 1 : q;
+}
+
 std::size_t vpr_eng(vpr_val* x, char* text) {
     bool single = x->code == CF_FLOAT;
-    const rt_digits& vform = vpr_digits(x);
     vpr_val mant;
     mant.code = x->code;
     mant.finite = true;
     mant.has_digits = true;
     int exponent;
-    mant.v = rt_real(split(x->v.d, single, vform, &exponent, &mant.digits));
+    mant.v = rt_real(split(x->v.d, single, &exponent, &mant.digits));
     mant.neg = rt_dsign(mant.v.d) && rt_dmag(mant.v.d) != 0;
 
     // Step 7: the fewest decimals of the mantissa, under f.

@@ -9,7 +9,7 @@
 
 #include "runtime/chars.h"
 #include "runtime/fpbits.h"
-#include "runtime/pow10tab.h"
+#include "runtime/pow10.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ void rt_exactform(double x, std::uint64_t* m, int* e) {
     auto [sig, e2] = rt_dsplit(rt_dbits(x));
     // floor(log10 x) is q or q + 1.
     int b = e2 + 63 - std::countl_zero(sig);
-    int q = (b * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT;
+    int q = rt_log10pow2(b);
     for (int e10 = q;; ++e10) {
         // n = floor(x * 10^(15 - e10)) = floor(sig * 5^s * 2^(e2 + s)), s = 15 - e10:
         // 10^15 <= n < 10^17, and below 10^16 where e10 is the right exponent.

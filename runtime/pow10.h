@@ -8,6 +8,12 @@
 #include "runtime/pow10tab.h"
 #include "runtime/wide.h"
 
+// floor(b log10 2) for a binary exponent b of a double (-1074 to 1023): the decimal
+// exponent of a value from 2^b up to 2^(b + 1) is it or one more.
+constexpr int rt_log10pow2(int b) {
+    return (b * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT;
+}
+
 // w times the 128-bit significand of 10^q (RT_POW10_MIN <= q <= RT_POW10_MAX): the top
 // 128 of the 192 product bits in *top, the low 64 in *low.
 inline void rt_mulpow10(std::uint64_t w, int q, rt_u128* top, std::uint64_t* low) {

@@ -166,14 +166,13 @@ constexpr std::uint64_t TEN18 = 10 * TEN17;
 // an odd part of at least 10^16 * 5 > 2^53. All those powers are exact.
 // The powers it asks for: 10^(16 - q) from DBL_MAX (b = 1023) to the least denormal
 // (b = -1074).
-static_assert(16 - ((1023 * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT) >= RT_POW10_MIN &&
-              16 - ((-1074 * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT) <= RT_POW10_MAX);
+static_assert(16 - rt_log10pow2(1023) >= RT_POW10_MIN && 16 - rt_log10pow2(-1074) <= RT_POW10_MAX);
 
 bool scaled_form(std::uint64_t bits, rt_digits* f) {
     auto [m2, e2] = rt_dsplit(bits);
     int lz = std::countl_zero(m2);
     int b = e2 + 63 - lz;
-    int q = (b * RT_LOG10_2_MUL) >> RT_LOG10_2_SHIFT;
+    int q = rt_log10pow2(b);
     int k = 16 - q;
     rt_u128 z;
     std::uint64_t low;
