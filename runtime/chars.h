@@ -3,8 +3,10 @@
 // the line end that the runtime's reports are put together with.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 inline bool rt_isdigit(char c) {
     return c >= '0' && c <= '9';
@@ -41,19 +43,34 @@ inline std::size_t rt_copytext(char* buf, std::size_t size, std::size_t n, const
     return n;
 }
 
+// Two decimal digits per entry: "00" to "99".
+inline constexpr auto RT_PAIRS = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
 constexpr std::size_t RT_UDIGITS = 20;  // the digits of the largest 64-bit number
 
 // Writes v in decimal digits at out, which has room for RT_UDIGITS; returns the end.
 inline char* rt_utoa(char* out, std::uint64_t v) {
-    // The digits counted first (a comparison each), then written from the last one back.
+    // The digits counted first (a comparison each), then written from the last ones back,
+    // two at a time.
     std::size_t n = 1;
     for (std::uint64_t p = 10; n < RT_UDIGITS && v >= p; p *= 10)
         ++n;
-    char* end = out + n;
-    do {
-        *--end = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v);
+    char* at = out + n;
+    for (; v >= 100; v /= 100) {
+        at -= 2;
+        std::memcpy(at, &RT_PAIRS[2 * (v % 100)], 2);
+    }
+    if (v >= 10)
+        std::memcpy(at - 2, &RT_PAIRS[2 * v], 2);
+    else
+        at[-1] = static_cast<char>('0' + v);
     return out + n;
 }
 

@@ -3,7 +3,6 @@
 #include "runtime/realtext.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -23,16 +22,6 @@ constexpr std::size_t DIGITS_AT = 2;
 constexpr std::size_t EXP_AT = DIGITS_AT + FORM_DIGITS + 2;
 static_assert(EXP_AT + 6 <= sizeof(rt_num::buf));
 
-// Two decimal digits per entry: "00" to "99".
-constexpr auto PAIRS = [] {
-    std::array<char, 200> t{};
-    for (int i = 0; i < 100; ++i) {
-        t[2 * i] = static_cast<char>('0' + i / 10);
-        t[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return t;
-}();
-
 // The eight decimal digits of v < 10^8, leading zeros included. t holds v / 10^6 with
 // 52 bits behind the point; each step takes the two digits before the point and moves
 // the next two there. The multiplier exceeds 2^52 / 10^6 by less than 1, so t is high
@@ -45,7 +34,7 @@ void write8(char* d, std::uint32_t v) {
     constexpr std::uint64_t FRACTION = (1ull << 52) - 1;
     std::uint64_t t = v * TO_PAIRS;
     for (int i = 0; i < 8; i += 2) {
-        std::memcpy(d + i, &PAIRS[2 * (t >> 52)], 2);
+        std::memcpy(d + i, &RT_PAIRS[2 * (t >> 52)], 2);
         t = (t & FRACTION) * 100;
     }
 }
