@@ -74,8 +74,10 @@ inline char* rt_utoa(char* out, std::uint64_t v) {
     return out + n;
 }
 
-// The same with a minus sign in front of a negative v (room for RT_UDIGITS + 1).
+// The same with a minus sign in front of a negative v (room for RT_UDIGITS + 1). The sign's
+// place is written either way: no branch on the sign, which exponents take at random.
 inline char* rt_itoa(char* out, std::int64_t v) {
-    if (v < 0) *out++ = '-';
+    *out = '-';
+    out += v < 0;
     return rt_utoa(out, v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
 }
