@@ -26,36 +26,38 @@ std::size_t engineering(vpr_val* x, char* text) {
     return n;
 }
 
-// Whether a finite real goes to engineering notation under the letter whatever its
-// decimals, as its decimal exponent alone decides; q is a bound from the binary exponent,
-// the exponent being q or q + 1:
+// The bound q of the decimal exponent of a finite v from its bits, the exponent being q
+// or q + 1: 0 for zero, a denormal's as the least normal's.
+int exponent_bound(double v) {
+    if (rt_dmag(v) == 0) return 0;
+    return rt_log10pow2(std::max(rt_dfield(rt_dmag(v)), 1) - RT_DBL_BIAS);
+}
+
+// Whether the finite real x goes to engineering notation under its letter whatever its
+// decimals, as its exponent alone decides:
 // - e and E: every value renders with its exponent letter, which the stage replaces;
 // - g and G: the exponent lies beyond the reach of every count, at least NDEC_MAX (the
 //   most digits a count shows) or below -5 (the rounding to a count's digits raises the
-//   exponent by one at most);
+//   exponent by one at most); the bound decides, so such a value is never reduced to its
+//   16 digits, and a value it leaves undecided is laid out, which finds the same;
 // - f and F: the grouped whole part alone, which neither the rounding nor the decimals
-//   can shorten, is too long for the text.
-// A value that the bound leaves undecided is laid out, which finds the same.
-bool eng_by_exponent(char letter, int q, bool neg) {
-    switch (letter) {
+//   can shorten, is too long for the text: the form's, which the layout is made of.
+bool eng_by_exponent(vpr_val* x) {
+    switch (*x->f.conv) {
         case 'e':
         case 'E':
             return true;
         case 'g':
-        case 'G':
+        case 'G': {
+            int q = exponent_bound(x->v.d);
             return q >= NDEC_MAX || q + 1 < -5;
+        }
         default: {
-            std::size_t whole = q >= 0 ? static_cast<std::size_t>(q) + 1 : 1;
-            return neg + whole + (whole - 1) / 3 >= VPR_TEXT;
+            int e = vpr_digits(x).e;
+            std::size_t whole = e >= 0 ? static_cast<std::size_t>(e) + 1 : 1;
+            return x->neg + whole + (whole - 1) / 3 >= VPR_TEXT;
         }
     }
-}
-
-// The bound q of the test above for a finite v, from its bits: 0 for zero (neither
-// exponent decides it), a denormal's as the least normal's.
-int exponent_bound(double v) {
-    if (rt_dmag(v) == 0) return 0;
-    return rt_log10pow2(std::max(rt_dfield(rt_dmag(v)), 1) - RT_DBL_BIAS);
 }
 
 // A real under a format code without '%', with the fewest decimals: laid out from its
@@ -63,8 +65,7 @@ int exponent_bound(double v) {
 // renders it, the rest cut so that the format fits the format buffer.
 std::size_t fewest_decimals(vpr_val* x, char* text) {
     char letter = *x->f.conv;
-    if (x->finite && eng_by_exponent(letter, exponent_bound(x->v.d), x->neg))
-        return engineering(x, text);
+    if (x->finite && eng_by_exponent(x)) return engineering(x, text);
 
     int dec = x->finite ? ndec_of(x) : 0;
     // The rest behind the letter, as much as the format would take.
