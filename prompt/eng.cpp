@@ -38,6 +38,14 @@ constexpr int BIN_MIN = 1 - RT_DBL_BIAS;
 constexpr int BIN_MAX = RT_DBL_EMAX - 1 - RT_DBL_BIAS;
 static_assert(rt_log10pow2(BIN_MIN) + 1 >= ENG_TEN_MIN && rt_log10pow2(BIN_MAX) + 1 <= ENG_TEN_MAX);
 
+// The floor of the common logarithm of a positive normal double a, as the stage takes it:
+// 2^b <= a < 2^(b + 1) puts the logarithm at q or more and below q + 1.302, for
+// q = floor(b log10 2), so its floor is q, or q + 1 from the step near 10^(q + 1) on.
+int floor_log10(double a) {
+    int q = rt_log10pow2(rt_dfield(rt_dbits(a)) - RT_DBL_BIAS);
+    return rt_dbits(a) >= rt_dbits(eng_log_step(q + 1)) ? q + 1 : q;
+}
+
 // The 16-digit form of the normalised mantissa m (1 <= m < 10^4): m times 10^(15 - e)
 // for its decimal exponent e, found exactly as a whole number of units of the last digit
 // and a fraction, rounded to the nearest, ties to even.
@@ -98,7 +106,7 @@ double split(double v, bool single, int* exponent, rt_digits* mform) {
         lift = DENORMAL_DIGITS;
     }
     // Step 3: the exponent, floor of the common logarithm.
-    int e = vpr_log10floor(a);
+    int e = floor_log10(a);
     // Step 4: the mantissa product in the extended format, stored as v's type.
     double m = single ? rt_widen(rt_xmulf(a, eng_ten(-e))) : rt_xmuld(a, eng_ten(-e));
     // Step 5: normalise to a multiple of three, divisibility tested first.
@@ -114,13 +122,6 @@ double split(double v, bool single, int* exponent, rt_digits* mform) {
 }
 
 }  // namespace
-
-int vpr_log10floor(double a) {
-    // 2^b <= a < 2^(b + 1) puts the logarithm at q or more and below q + 1.302, for
-    // q = floor(b log10 2): its floor is q, or q + 1 from that step on.
-    int q = rt_log10pow2(rt_dfield(rt_dbits(a)) - RT_DBL_BIAS);
-    return rt_dbits(a) >= rt_dbits(eng_log_step(q + 1)) ? q + 1 : q;
-}
 
 std::size_t vpr_eng(vpr_val* x, char* text) {
     bool single = x->code == CF_FLOAT;

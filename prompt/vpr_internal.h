@@ -159,11 +159,6 @@ std::size_t vpr_render(vpr_val* x, const char* fmt, char* text);
 void vpr_show(const char* label, const void* value, const char* fmt, const fmt_code& f,
               std::int8_t code, const char* unit);
 
-// The floor of the common logarithm of the positive normal double a, as engineering
-// notation takes it: from the binary exponent and the steps of the rounded logarithm next
-// to each power of ten, without the decimal digits.
-int vpr_log10floor(double a);
-
 // Engineering notation of the finite real x into text of VPR_WORK bytes: the mantissa
 // with the fewest decimals, grouped, " E", the exponent, a multiple of three, and the
 // rest of x's format code (x->f.rest). Returns its length.
