@@ -100,6 +100,16 @@ bool arm_traps() {
 #endif
 }
 
+// Clears every sticky flag, x86's denormal-operand flag too (which <fenv.h> does not
+// name).
+void clear_flags() {
+    feclearexcept(FE_ALL_EXCEPT);
+#if RT_FPU_X86
+    rt_setmxcsr(rt_mxcsr() & ~RT_MXCSR_FLAGS);
+    rt_x87clear();
+#endif
+}
+
 struct host_mode {
     const char* name;
     int round;           // as fesetround takes it
@@ -107,6 +117,8 @@ struct host_mode {
     bool traps = false;  // traps on underflow and inexact besides rt_fpinit's three
     // On x86, MXCSR bits set in SSE alone (as _mm_setcsr does), the x87 left as it is.
     std::uint32_t sse_alone = 0;
+    bool clear = false;   // every sticky flag clear, rather than the host's underflow set
+    bool fpinit = false;  // the program's own modes as rt_fpinit sets them, traps armed
 };
 
 void PrintTo(const host_mode& m, std::ostream* os) {
@@ -114,6 +126,15 @@ void PrintTo(const host_mode& m, std::ostream* os) {
 }
 
 const host_mode MODES[] = {
+    // The library's own modes, where nothing is changed: the flags alone are put back.
+    {"nearest", FE_TONEAREST, false},
+    {.name = "nearest_flags_clear", .round = FE_TONEAREST, .flush = false, .clear = true},
+    {.name = "rt_fpinit", .round = FE_TONEAREST, .flush = false, .fpinit = true},
+    {.name = "rt_fpinit_flags_clear",
+     .round = FE_TONEAREST,
+     .flush = false,
+     .clear = true,
+     .fpinit = true},
     {"upward", FE_UPWARD, false},
     {"downward", FE_DOWNWARD, false},
     {"toward_zero", FE_TOWARDZERO, false},
@@ -302,8 +323,10 @@ TEST_P(host_modes, same_bytes_and_registers_put_back) {
     }
     child_result r = run_child(
         [&m] {
+            if (m.fpinit) rt_fpinit();
+            clear_flags();
             // A flag of the host's own, alone, to be found again after every call.
-            if (!m.traps) {
+            if (!m.traps && !m.clear) {
                 volatile double tiny = 1e-300;
                 tiny = tiny * tiny;
                 fexcept_t flag;
