@@ -175,7 +175,10 @@ struct rt_fpentry {
 };
 #endif
 
-// Conversions whose exceptions must arrive where they happen.
+// Conversions whose exceptions must arrive where they happen. rt_tofloat rounds from
+// the bits, in integers; rt_toint64 and rt_beyond_float compare (and rt_toint64
+// converts) in floating point, which raises x86's denormal-operand flag for a denormal
+// x: their callers hold rt_fpcall.
 float rt_tofloat(double x);  // a finite value beyond the float range overflows; NaN stays NaN
 std::int64_t rt_toint64(double x);  // truncates; NaN or a whole part outside int64: invalid
 

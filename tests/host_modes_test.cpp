@@ -146,6 +146,45 @@ const host_mode MODES[] = {
     {"sse_alone_flush_to_zero", FE_TONEAREST, false, false, 0x8000},
 };
 
+// Integers of every width and sign, and their codes: each kind, with and without a '%'.
+const std::int64_t INTEGERS[] = {0,          1,         -1,    7,          999,
+                                 1000,       -1000,     32767, -32768,     65535,
+                                 123456,     -123456,   65,    2147483647, -2147483647 - 1,
+                                 4294967295, 1234567890};
+struct int_code {
+    const char* fmt;
+    std::int8_t kind;
+};
+const int_code INT_CODES[] = {
+    {"c\n", CF_CHAR},     {"hd\n", CF_SHORT},  {"hu\n", CF_USHORT},    {"d\n", CF_INT},
+    {"u\n", CF_UINT},     {"ld\n", CF_LONG},   {"lu\n", CF_ULONG},     {"%6d\n", CF_INT},
+    {"%-8u|\n", CF_UINT}, {"%+ld\n", CF_LONG}, {"%012lu\n", CF_ULONG}, {"%5hd\n", CF_SHORT},
+};
+// Real codes with a '%', whose fixed decimals take the formatter's path.
+const char* const PCT_DOUBLE_CODES[] = {"%.3lf\n", "%12.5le\n", "%lg\n", "%+.0lf\n"};
+const char* const PCT_FLOAT_CODES[] = {"%.2f\n", "%e\n", "%10.4g\n"};
+
+// vin of every kind, each answered and then left empty (the default).
+struct vin_case {
+    const char* fmt;
+    const char* answer;
+    double def;
+};
+const vin_case VIN_KINDS[] = {
+    {"c", "x", 65},
+    {"s", "some text", 0},
+    {"hd", "-1234", -7.9},
+    {"hu", "65535", 12.5},
+    {"d", "32767", -32768.5},
+    {"u", "40000", 1e3 / 3},
+    {"ld", "-2147483648", 2.5e9},
+    {"lu", "4294967295", -1.5},
+    {"f", "1e-40", 1e-40},
+    {"lf", "1e-310", 1e-310},
+    {"%lf", "2.5", 0.3},
+    {"%5.2f", "0.125", 1.25},
+};
+
 // The calls' values and answers, made in the parent in the program's own modes.
 struct workload {
     std::vector<double> doubles;
@@ -224,6 +263,8 @@ workload make_workload() {
         w.input += t + "\n";
     for (const auto& t : w.dialogues)
         w.input += t;
+    for (const vin_case& c : VIN_KINDS)
+        w.input += std::string(c.answer) + "\n\n";
     return w;
 }
 
@@ -250,7 +291,41 @@ void call(bool check, const char* what, std::size_t i, F f) {
     }
 }
 
-// Every display, ndec, scan and dialogue, through the typed entries and the plain ones.
+// Shows v as a variable of the kind, through vpr or, with a unit, vpru.
+void show_int(std::int64_t v, const int_code& c, const char* unit) {
+    char ch = static_cast<char>(v);
+    auto i16 = static_cast<std::int16_t>(v);
+    auto u16 = static_cast<std::uint16_t>(v);
+    auto i32 = static_cast<std::int32_t>(v);
+    auto u32 = static_cast<std::uint32_t>(v);
+    const void* p = c.kind == CF_CHAR                          ? static_cast<const void*>(&ch)
+                    : c.kind == CF_SHORT || c.kind == CF_INT   ? static_cast<const void*>(&i16)
+                    : c.kind == CF_USHORT || c.kind == CF_UINT ? static_cast<const void*>(&u16)
+                    : c.kind == CF_LONG                        ? static_cast<const void*>(&i32)
+                                                               : static_cast<const void*>(&u32);
+    if (unit)
+        prompt_c::vpru("i", p, c.fmt, unit);
+    else
+        prompt_c::vpr("i", p, c.fmt);
+}
+
+// Every kind asked for, into a variable of its kind (the room of a text), its bytes shown.
+void ask_kinds(bool check) {
+    for (std::size_t i = 0; i < std::size(VIN_KINDS) * 2; ++i) {
+        const vin_case& c = VIN_KINDS[i / 2];
+        unsigned char var[PROMPT_TEXT] = {};
+        std::memcpy(var, "kept", 5);  // a text answered empty keeps its old value
+        call(check, "vin kind", i, [&] { prompt_c::vin("k", var, c.fmt, c.def, "u"); });
+        std::string bytes = " ";
+        for (unsigned char b : var)
+            bytes += hex(b) + ".";
+        put(bytes + "\n");
+    }
+}
+
+// Every display, ndec, scan and dialogue, through the typed entries and the plain ones:
+// reals under codes with and without '%', through vpr and vpru; integers of every kind;
+// vin of every kind.
 void work(bool check) {
     const workload& w = load();
     const char* const double_codes[] = {"lf\n", "le\n", "lg\n"};
@@ -259,6 +334,9 @@ void work(bool check) {
         double v = w.doubles[i];
         for (const char* code : double_codes)
             call(check, "vpr", i, [&] { vpr("v", &v, code); });
+        for (const char* code : PCT_DOUBLE_CODES)
+            call(check, "vpr %", i, [&] { vpr("v", &v, code); });
+        call(check, "vpru", i, [&] { vpru("v", &v, i % 2 ? "lf\n" : "%.4le\n", "mm"); });
         int n = 0;
         call(check, "ndec", i, [&] { n = ndec(&v, "lg") * 100 + prompt_c::ndec(&v, "lf"); });
         put(std::to_string(n) + "\n");
@@ -267,6 +345,9 @@ void work(bool check) {
         float v = w.floats[i];
         for (const char* code : float_codes)
             call(check, "vpr", i, [&] { prompt_c::vpr("v", &v, code); });
+        for (const char* code : PCT_FLOAT_CODES)
+            call(check, "vpr %", i, [&] { vpr("v", &v, code); });
+        call(check, "vpru", i, [&] { vpru("v", &v, "g\n", "kg"); });
         int n = 0;
         call(check, "ndec", i, [&] { n = ndec(&v, "e"); });
         put(std::to_string(n) + "\n");
@@ -287,6 +368,12 @@ void work(bool check) {
     }
     for (std::size_t i = 0; i < w.dialogues.size(); ++i)
         call(check, "dialogue", i, [] { sinebar_dialogue(); });
+    for (std::size_t i = 0; i < std::size(INTEGERS); ++i)
+        for (const int_code& c : INT_CODES) {
+            call(check, "vpr int", i, [&] { show_int(INTEGERS[i], c, nullptr); });
+            call(check, "vpru int", i, [&] { show_int(INTEGERS[i], c, "pcs"); });
+        }
+    ask_kinds(check);
 }
 
 const child_result& own_modes() {
