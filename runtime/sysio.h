@@ -41,8 +41,9 @@ int rt_sysread(char* buf, std::size_t size, std::size_t* got);
 // other wait of the console is a cancellation point. (Windows cancels no thread that
 // waits in a system call.)
 
-// Whether standard output is a terminal (a console on Windows).
-bool rt_systerminal();
+// Whether the standard stream (RT_SYS_IN or RT_SYS_OUT) is a terminal (a console on
+// Windows).
+bool rt_systerminal(int stream);
 
 // Moves the offset of standard input back by n bytes, where it is seekable; false where
 // it is not (a pipe or a terminal) or the move failed.
