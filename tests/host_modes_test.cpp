@@ -185,6 +185,31 @@ const vin_case VIN_KINDS[] = {
     {"%5.2f", "0.125", 1.25},
 };
 
+// vinr of every kind: answers refused (no value, beyond the kind or the limits, text
+// behind the number) before the one taken, the display's forms and the shop's fractions.
+struct vinr_case {
+    const char* fmt;
+    const char* answers;  // lines, the last one taken
+    double def, lo, hi;
+};
+const vinr_case VINR_KINDS[] = {
+    {"c", "y\n", 65, 0, -1},
+    {"s", "some text\n", 0, 0, -1},
+    {"hd", "abc\n-40000\n-1,234\n", -7.9, -2000, 2000},
+    {"hu", "70000\n65,535\n", 12.5, 0, -1},
+    {"d", "5 x\n5 u\n", 3, 0, 100},
+    {"u", "1e3\n", 1e3 / 3, 0, -1},
+    {"ld", "12.5 E3\n", 2.5e9, -1e9, 1e9},
+    {"lu", "-1\n4294967295\n", -1.5, 0, -1},
+    {"ld", "\n", 7.5, 0, 5},
+    {"f", "1e39\n3/8\n", 0.1, 0, -1},
+    {"f", "1.5e-45\n", 1e-40, 0, 1},
+    {"lf", "1-1/2\n", 0.75, 0, 10},
+    {"lf", "2 1/2 u\n0.3\n", 1e-310, 0, 1},
+    {"%lf", "12.5 E-3\n", 0.3, 0, -1},
+    {"lf", "1e-320\n", 0.1, -1, 1},
+};
+
 // The calls' values and answers, made in the parent in the program's own modes.
 struct workload {
     std::vector<double> doubles;
@@ -265,6 +290,8 @@ workload make_workload() {
         w.input += t;
     for (const vin_case& c : VIN_KINDS)
         w.input += std::string(c.answer) + "\n\n";
+    for (const vinr_case& c : VINR_KINDS)
+        w.input += c.answers;
     return w;
 }
 
@@ -309,23 +336,39 @@ void show_int(std::int64_t v, const int_code& c, const char* unit) {
         prompt_c::vpr("i", p, c.fmt);
 }
 
-// Every kind asked for, into a variable of its kind (the room of a text), its bytes shown.
+// What an asking call gave, and the bytes of its variable.
+void put_bytes(int got, const unsigned char (&var)[PROMPT_TEXT]) {
+    std::string bytes = " " + std::to_string(got) + ":";
+    for (unsigned char b : var)
+        bytes += hex(b) + ".";
+    put(bytes + "\n");
+}
+
+// Every kind asked for by vin and vinr, into a variable of its kind (the room of a text),
+// its bytes shown.
 void ask_kinds(bool check) {
     for (std::size_t i = 0; i < std::size(VIN_KINDS) * 2; ++i) {
         const vin_case& c = VIN_KINDS[i / 2];
         unsigned char var[PROMPT_TEXT] = {};
         std::memcpy(var, "kept", 5);  // a text answered empty keeps its old value
-        call(check, "vin kind", i, [&] { prompt_c::vin("k", var, c.fmt, c.def, "u"); });
-        std::string bytes = " ";
-        for (unsigned char b : var)
-            bytes += hex(b) + ".";
-        put(bytes + "\n");
+        int got = 0;
+        call(check, "vin kind", i, [&] { got = prompt_c::vin("k", var, c.fmt, c.def, "u"); });
+        put_bytes(got, var);
+    }
+    for (std::size_t i = 0; i < std::size(VINR_KINDS); ++i) {
+        const vinr_case& c = VINR_KINDS[i];
+        unsigned char var[PROMPT_TEXT] = {};
+        std::memcpy(var, "kept", 5);
+        int got = 0;
+        call(check, "vinr kind", i,
+             [&] { got = prompt_c::vinr("r", var, c.fmt, c.def, "u", c.lo, c.hi); });
+        put_bytes(got, var);
     }
 }
 
 // Every display, ndec, scan and dialogue, through the typed entries and the plain ones:
 // reals under codes with and without '%', through vpr and vpru; integers of every kind;
-// vin of every kind.
+// vin and vinr of every kind.
 void work(bool check) {
     const workload& w = load();
     const char* const double_codes[] = {"lf\n", "le\n", "lg\n"};

@@ -260,10 +260,10 @@ void cancel(pthread_t t) {
         std::abort();
 }
 
-// A thread cancelled while its call waits, in vin's read of an answer that never comes
-// and in vpr's write to a full pipe, gives the console back as it ends: the next calls
-// of the other threads go through, and what the cancelled calls had put in the buffer
-// (the prompt, the block that did not go out) goes out whole before what follows.
+// A thread cancelled while its call waits, in the read of an answer that never comes
+// (vin's, vinr's) and in vpr's write to a full pipe, gives the console back as it ends: the next
+// calls of the other threads go through, and what the cancelled calls had put in the buffer (the
+// prompt, the block that did not go out) goes out whole before what follows.
 TEST(threads, cancelled_calls_give_the_console_back) {
     child_result r = run_child([] {
         alarm(10);  // a console that stays held ends the child by SIGALRM
@@ -277,6 +277,12 @@ TEST(threads, cancelled_calls_give_the_console_back) {
             [] {
                 std::int32_t v = 0;
                 vin("a", &v, "ld", -1, "");
+            },
+            SYS_READ));
+        cancel(start_until_in(
+            [] {
+                double v = 0;
+                vinr("r", &v, "lf", 2.5, "mm", 0, 10);
             },
             SYS_READ));
         // The pipe filled to the last byte, then a thread prints until its write waits.
@@ -311,9 +317,9 @@ TEST(threads, cancelled_calls_give_the_console_back) {
     });
     EXPECT_EQ("", r.err);
     EXPECT_EQ(0, r.status);
-    // The block the writer waited on: the reader's prompt, then the writer's lines up to
+    // The block the writer waited on: the readers' prompts, then the writer's lines up to
     // the block's end, the last one cut there.
-    std::string block = "a [-1] ? ";
+    std::string block = "a [-1] ? r [2.5 mm] ? ";
     for (int i = 0; block.size() < RT_CON_BLOCK; ++i)
         block += "b = " + grouped(i) + "\r\n";
     block.resize(RT_CON_BLOCK);
