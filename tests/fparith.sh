@@ -3,8 +3,9 @@
 # libraries whose code holds a floating-point arithmetic instruction (an operation, a
 # comparison or a conversion: what the host's modes change and what raises a sticky
 # flag; moves, loads, stores and bit operations do neither) must be among the ones
-# listed below, where each such computation runs under rt_fpcall (runtime/fpenv.h). Read
-# from the objects' own instructions, on x86-64 and arm64 (77: another processor).
+# listed below, where each such computation runs under rt_fpcall (runtime/fpenv.h); on
+# x86-64 none may hold an x87 instruction. Read from the objects' own instructions, on
+# x86-64 and arm64 (77: another processor).
 # Usage: fparith.sh OBJDUMP ARCHIVE...
 source "$(dirname "$0")/setup.sh"
 args objdump -- "$@"
@@ -45,6 +46,13 @@ found=$("$objdump" -d --no-show-raw-insn "${rest[@]}" |
 [ -n "$("$objdump" -d "${rest[@]}" | grep -m1 -E '^ *[0-9a-f]+:')" ] || fail "no code read from ${rest[*]}"
 
 bad=0
+# 64-bit x86 has no x87 instruction anywhere: rt_fpcall keeps the x87's flags only on
+# 32-bit x86, where the calling convention moves doubles through it.
+if [ "$format" = elf64-x86-64 ] && grep -qE ' f' <<<"$found"; then
+  echo "x87 instructions in 64-bit code, whose flags no guard keeps:"
+  grep -E ' f' <<<"$found" | sort | uniq -c
+  bad=1
+fi
 for obj in $(awk '{ print $1 }' <<<"$found" | sort -u); do
   case " $allowed " in
     *" $obj "*) ;;
