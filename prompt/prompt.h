@@ -57,6 +57,9 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)  // the shared library's entry points
+#endif
 
 // Conversion codes, as cf gives them; every negative code is a bad one.
 enum {
@@ -156,6 +159,9 @@ void rt_conflush(void);
 // literal format code, when it is compiled. Only a void pointer and nullptr (NULL in C)
 // take the plain call. vin(3) and vpr(3) give the whole rules.
 
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 #ifdef __cplusplus
 }
 #endif

@@ -24,7 +24,9 @@ enum : int {
 // than wait for a trap. Where the processor has no floating-point traps the same holds
 // after rt_fpinit: only the host's own arithmetic goes on without a stop. Callable from C
 // too.
+#pragma GCC visibility push(default)  // an entry point of the shared library
 extern "C" void rt_fpinit();
+#pragma GCC visibility pop
 
 // The floating-point stop of the runtime's own checks, in normal context: one report on
 // standard error, then the end as at the normal end, exit(128 + kind): the host's exit
