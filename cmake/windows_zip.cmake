@@ -28,10 +28,12 @@ endif()
 install(FILES LICENSE README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT program)
 
-# After the .pc file's own install rule: its prefix made the file's own place.
-install(CODE "file(READ \"\${CMAKE_INSTALL_PREFIX}/${SINEBAR_PCDIR}/sinebar.pc\" pc)
+# After the .pc files' own install rules: its prefix made each file's own place.
+foreach(module IN LISTS SINEBAR_PC_FILES)
+  install(CODE "file(READ \"\${CMAKE_INSTALL_PREFIX}/${SINEBAR_PCDIR}/${module}.pc\" pc)
 string(REGEX REPLACE \"(^|\\n)prefix=[^\\n]*\" \"\\\\1prefix=\\\${pcfiledir}/../..\" pc \"\${pc}\")
-file(WRITE \"\${CMAKE_INSTALL_PREFIX}/${SINEBAR_PCDIR}/sinebar.pc\" \"\${pc}\")" COMPONENT dev)
+file(WRITE \"\${CMAKE_INSTALL_PREFIX}/${SINEBAR_PCDIR}/${module}.pc\" \"\${pc}\")" COMPONENT dev)
+endforeach()
 
 set(CPACK_PACKAGE_NAME sinebar)
 set(CPACK_PACKAGE_VENDOR "The sinebar developers")

@@ -48,7 +48,7 @@ for pair in program=sinebar dev=libsinebar-dev; do
   # Files: the package against an install of its component into a scratch prefix.
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort >"$work/$package.files"
   cmake --install "$build" --component "$component" --prefix "$work/$package/usr" >/dev/null
-  (cd "$work/$package/usr" && find . -type f | sed 's|^\./||; s|^\(share/man/man[1-9]/.*\.[1-9]\)$|\1.gz|') |
+  (cd "$work/$package/usr" && find . ! -type d | sed 's|^\./||; s|^\(share/man/man[1-9]/.*\.[1-9]\)$|\1.gz|') |
     sort >"$work/$package.installed"
   diff -u "$work/$package.installed" "$work/$package.files" || fail "$what files differ from an install"
   case $package in
