@@ -31,7 +31,9 @@
 //   call of the library and rt_conflush() before it writes itself, or the two streams
 //   come out of order.
 // - Standard input belongs to one reader: the library reads ahead in blocks, so an fgets
-//   after vin finds what vin has already taken.
+//   after vin finds what vin has already taken. When standard input is a terminal, vin and
+//   vinr write out what is buffered before they wait for the answer, wherever standard
+//   output goes (prog | tee log): a person sees the prompt of what they are to type.
 // - Threads and signals: calls may come from several threads at once. Each call's output
 //   comes out whole, and vin's prompt with the read of its answer, as stdio keeps each of
 //   its calls whole; a thread waiting for its answer holds the other threads' calls back
@@ -89,13 +91,24 @@ enum { NDEC_MAX = 10 };               // ndec's answer when no count from 0 to 9
 // works in a text of as many.
 enum { PROMPT_TEXT = 40 };
 
+// What vin and vinr tell of an answer; the values are part of the interface.
+enum {
+    VIN_ERROR = -1,  // the code names no kind, or not the variable's: "VIN ERROR", nothing stored
+    VIN_VALUE = 0,   // the answer's value stored (a char: any first character; a text: copied)
+    VIN_EMPTY = 1,   // an empty answer (for a number, blanks only): the default stored, a text kept
+    VIN_NOVALUE = 2,  // a number answer that yields no value: the default stored
+    VIN_RANGE = 3,    // an integer outside its kind's range: the default stored
+    VIN_END = 4       // the input ended before the answer's first byte: the default stored,
+                      // a text kept
+};
+
 // The conversion code a format code names; a negative code, after printing
 // "cf ERROR" as a line, when it names none.
 int8_t cf(const char* fmt);
 
-// The plain calls, vin, vpr and ndec, take the variable on the caller's word. C reaches
-// them as (vin)(...) or through a function pointer, C++ as prompt_c::vin and so on; a
-// call written vin(...) is a typed call.
+// The plain calls, vin, vinr, vpr, vpru and ndec, take the variable on the caller's word.
+// C reaches them as (vin)(...) or through a function pointer, C++ as prompt_c::vin and so
+// on; a call written vin(...) is a typed call.
 #ifdef __cplusplus
 namespace prompt_c {
 #endif
@@ -126,14 +139,28 @@ void vpru(const char* label, const void* value, const char* fmt, const char* uni
 
 // Asks "label [default unit] ? " and reads one answer line. Stores the answer's value in
 // *var, or the default converted to the kind when the answer yields none (empty, not a
-// number, end of input). Only the first PROMPT_TEXT - 1 (39) characters of an answer
-// count: a number that ends within them is read as typed and the rest of the line
-// ignored; a number that goes on past them yields none. A text variable is replaced by
-// the first PROMPT_TEXT - 1 characters of a non-empty answer and kept otherwise.
-// The default of an integer kind is truncated to a 64-bit whole number whose low bits
-// are kept; a default outside that range, or outside the float range for a float, ends
-// the program with the floating-point stop, as does a float answer beyond that range.
-void vin(const char* label, void* var, const char* fmt, double def, const char* unit);
+// number, end of input), and tells which happened: one of the VIN_ results. Only the first
+// PROMPT_TEXT - 1 (39) characters of an answer count: a number that ends within them is
+// read as typed and the rest of the line ignored ("2 in" gives 2, "1,500" gives 1); a
+// number that goes on past them yields none. A text variable is replaced by the first
+// PROMPT_TEXT - 1 characters of a non-empty answer and kept otherwise. The default of an
+// integer kind is truncated to a 64-bit whole number whose low bits are kept; a default
+// outside that range, or outside the float range for a float, ends the program with the
+// floating-point stop, as does a float answer beyond that range. A loop that asks until
+// the input ends: while (vin("Width", &w, "lf", 2.5, "mm") != VIN_END) ...
+int vin(const char* label, void* var, const char* fmt, double def, const char* unit);
+
+// Asks as vin asks, and asks again, after one line saying what is wanted, while an answer
+// gives no good value: a number answer that yields none, a number outside its kind's range
+// or outside [lo, hi] (when lo <= hi; compared as stored, so a float's limits are rounded to
+// floats first), a real beyond its type's range (never the overflow stop), or text behind
+// the number other than blanks and the unit. It reads the numbers as the display writes
+// them too: grouped digits (12,000), the engineering form (12.5 E-3) and, for a real, the
+// shop's fractions (3/8, 1-1/2, 1 1/2). For a char or a text, lo >= 1 makes an answer
+// required. An empty answer, and the end of input, take the default as it is. Returns
+// VIN_VALUE, VIN_EMPTY, VIN_END or VIN_ERROR. vinr(3) gives the whole rules.
+int vinr(const char* label, void* var, const char* fmt, double def, const char* unit, double lo,
+         double hi);
 
 #ifdef __cplusplus
 }  // namespace prompt_c
@@ -156,7 +183,7 @@ void rt_fpinit(void);
 // Writes out what the library has buffered for standard output.
 void rt_conflush(void);
 
-// Typed calls. A call written vin(...), vpr(...), vpru(...) or ndec(...) checks the
+// Typed calls. A call written vin(...), vinr(...), vpr(...), vpru(...) or ndec(...) checks the
 // variable against the kind its format code names (the table at the top), from C11 and
 // from C++17 on; prompt/typed.h, included below, holds the machinery. A variable of a
 // type no kind uses does not compile; one of another kind is refused when the call runs

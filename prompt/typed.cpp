@@ -26,20 +26,41 @@ bool terminated(const void* text, std::size_t size) {
 
 }  // namespace
 
-void vin_typed(const char* label, void* var, int type, std::size_t size, const char* fmt,
-               double def, const char* unit) {
+namespace {
+
+// The typed check of vin and vinr: the kind the code names, or CF_BAD for a variable that
+// cannot hold it. A text is shown before it is replaced, so it must be terminated as well
+// as fit; the room is tested first, as a char pointer's size says only that its char is
+// there.
+std::int8_t checked(const void* var, int type, std::size_t size, const fmt_code& f) {
+    std::int8_t code = f.code;
+    bool fits = var && code >= 0 && accepts(prompt_detail::CALL_VIN, code, type, size) &&
+                (code != CF_STRING || terminated(var, size));
+    return fits ? code : std::int8_t{CF_BAD};
+}
+
+}  // namespace
+
+int vin_typed(const char* label, void* var, int type, std::size_t size, const char* fmt, double def,
+              const char* unit) {
     if (type == PROMPT_VT_VOID) return prompt_c::vin(label, var, fmt, def, unit);
     rt_fpcall fp;
     rt_concall call;  // the prompt and the read of its answer, whole
     vin_head(label);
     fmt_code f = fmt_read(fmt);
     fmt_report(f);
-    std::int8_t code = f.code;
-    // A text is shown before it is replaced, so it must be terminated as well as fit; the
-    // room is tested first, as a char pointer's size says only that its char is there.
-    bool fits = var && code >= 0 && accepts(prompt_detail::CALL_VIN, code, type, size) &&
-                (code != CF_STRING || terminated(var, size));
-    vin_ask(var, fmt, f, fits ? code : std::int8_t{CF_BAD}, def, unit);
+    return vin_ask(var, fmt, f, checked(var, type, size, f), def, unit);
+}
+
+int vinr_typed(const char* label, void* var, int type, std::size_t size, const char* fmt,
+               double def, const char* unit, double lo, double hi) {
+    if (type == PROMPT_VT_VOID) return prompt_c::vinr(label, var, fmt, def, unit, lo, hi);
+    rt_fpcall fp;
+    rt_concall call;  // the prompts, the refusals and the reads of the answers, whole
+    vin_head(label);
+    fmt_code f = fmt_read(fmt);
+    fmt_report(f);
+    return vinr_ask(label, var, fmt, f, checked(var, type, size, f), def, unit, lo, hi);
 }
 
 namespace {

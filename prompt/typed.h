@@ -50,10 +50,12 @@ enum {
 };
 #undef PROMPT_OLD_NAME
 
-// The typed calls' entries, type one of the PROMPT_VT_ codes. Callers write vin, vpr,
+// The typed calls' entries, type one of the PROMPT_VT_ codes. Callers write vin, vinr, vpr,
 // vpru and ndec.
-void vin_typed(const char* label, void* var, int type, size_t size, const char* fmt, double def,
-               const char* unit);
+int vin_typed(const char* label, void* var, int type, size_t size, const char* fmt, double def,
+              const char* unit);
+int vinr_typed(const char* label, void* var, int type, size_t size, const char* fmt, double def,
+               const char* unit, double lo, double hi);
 void vpr_typed(const char* label, const void* value, int type, size_t size, const char* fmt);
 void vpru_typed(const char* label, const void* value, int type, size_t size, const char* fmt,
                 const char* unit);
@@ -82,6 +84,8 @@ int ndec_typed(const void* value, int type, const char* fmt);
              const float*: PROMPT_VT_FLOAT, double*: PROMPT_VT_DOUBLE, const double*: PROMPT_VT_DOUBLE)
 #define vin(label, var, fmt, def, unit) \
     vin_typed((label), (var), PROMPT_TYPE_OUT(var), sizeof(var), (fmt), (def), (unit))
+#define vinr(label, var, fmt, def, unit, lo, hi) \
+    vinr_typed((label), (var), PROMPT_TYPE_OUT(var), sizeof(var), (fmt), (def), (unit), (lo), (hi))
 #define vpr(label, value, fmt) \
     vpr_typed((label), (value), PROMPT_TYPE_IN(value), sizeof(value), (fmt))
 #define vpru(label, value, fmt, unit) \
@@ -381,10 +385,19 @@ using code = const char*;
 }  // namespace prompt_detail
 
 template <typename V, std::enable_if_t<!prompt_detail::is_raw<V>(), int> = 0>
-void vin(const char* label, V&& var, prompt_detail::code<prompt_detail::CALL_VIN, V> fmt,
-         double def, const char* unit) {
+int vin(const char* label, V&& var, prompt_detail::code<prompt_detail::CALL_VIN, V> fmt, double def,
+        const char* unit) {
     prompt_detail::check<V, true>();
-    vin_typed(label, var, prompt_detail::type_of<V>(), prompt_detail::size_of<V>(), fmt, def, unit);
+    return vin_typed(label, var, prompt_detail::type_of<V>(), prompt_detail::size_of<V>(), fmt, def,
+                     unit);
+}
+
+template <typename V, std::enable_if_t<!prompt_detail::is_raw<V>(), int> = 0>
+int vinr(const char* label, V&& var, prompt_detail::code<prompt_detail::CALL_VIN, V> fmt,
+         double def, const char* unit, double lo, double hi) {
+    prompt_detail::check<V, true>();
+    return vinr_typed(label, var, prompt_detail::type_of<V>(), prompt_detail::size_of<V>(), fmt,
+                      def, unit, lo, hi);
 }
 
 template <typename V, std::enable_if_t<!prompt_detail::is_raw<V>(), int> = 0>
@@ -408,8 +421,14 @@ int ndec(V&& value, prompt_detail::code<prompt_detail::CALL_NDEC, V> fmt) {
 
 // Raw storage: the plain calls.
 template <typename V, std::enable_if_t<prompt_detail::is_raw<V>(), int> = 0>
-void vin(const char* label, V&& var, const char* fmt, double def, const char* unit) {
-    prompt_c::vin(label, var, fmt, def, unit);
+int vin(const char* label, V&& var, const char* fmt, double def, const char* unit) {
+    return prompt_c::vin(label, var, fmt, def, unit);
+}
+
+template <typename V, std::enable_if_t<prompt_detail::is_raw<V>(), int> = 0>
+int vinr(const char* label, V&& var, const char* fmt, double def, const char* unit, double lo,
+         double hi) {
+    return prompt_c::vinr(label, var, fmt, def, unit, lo, hi);
 }
 
 template <typename V, std::enable_if_t<prompt_detail::is_raw<V>(), int> = 0>

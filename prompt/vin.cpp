@@ -6,6 +6,7 @@
 #include "prompt/prompt.h"
 #include "prompt/vin_internal.h"
 #include "prompt/vpr_internal.h"
+#include "runtime/chars.h"
 #include "runtime/console.h"
 #include "runtime/ctypes.h"
 #include "runtime/fpenv.h"
@@ -14,25 +15,8 @@
 
 namespace {
 
-// The answer line as read. It holds more than the VIN_KEEP characters that count, so
-// that the scan sees whether a number goes on past them: a number ending at the last
-// character that counts is followed by at most 'e', a sign and a digit that decide
-// whether an exponent belongs to it.
-constexpr std::size_t VIN_LINE = 64;
-static_assert(VIN_LINE >= VIN_KEEP + 4);
-
 constexpr std::size_t VIN_TAIL = 40;  // the prompt tail, terminator included
 static_assert(VIN_TAIL >= 1 + VPR_UNIT + 5);
-
-// A value of any kind but text, as vin converts a default or scans an answer.
-union kindval {
-    char c;
-    rt_cushort uh;
-    rt_cuint ui;
-    rt_culong ul;
-    float f;
-    double d;
-};
 
 // The bytes a variable of the kind takes.
 std::size_t kindsize(std::int8_t code) {
@@ -55,9 +39,53 @@ std::size_t kindsize(std::int8_t code) {
     }
 }
 
-// The low bits of a whole number in two's complement, as many as the kind (a char or an
-// integer kind) holds.
-void put_bits(std::int8_t code, std::uint64_t bits, kindval* out) {
+// Scans the answer as the kind into out: VIN_VALUE, or VIN_NOVALUE when it yields no
+// value or the value's text goes on past the characters that count (it would be another
+// number if cut there), or VIN_RANGE when an integer lies outside its kind's range. A
+// real is scanned as a double and only then made a float, so that a refused answer
+// beyond the float range is not stored and cannot overflow.
+int scan(std::int8_t code, const char* line, vin_val* out) {
+    if (code == CF_CHAR) {  // the first character, blank or not
+        out->c = *line;
+        return VIN_VALUE;
+    }
+    const char* end;
+    if (code >= CF_FLOAT) {
+        double d;
+        if (rt_strtoreal(line, &d, &end) != 1) return VIN_NOVALUE;
+        if (static_cast<std::size_t>(end - line) > VIN_KEEP) return VIN_NOVALUE;
+        if (code == CF_FLOAT)
+            out->f = rt_tofloat(d);
+        else
+            out->d = d;
+        return VIN_VALUE;
+    }
+    bool neg;
+    std::uint64_t mag;
+    if (rt_strtoint(line, &neg, &mag, &end) != 1) return VIN_NOVALUE;
+    if (static_cast<std::size_t>(end - line) > VIN_KEEP) return VIN_NOVALUE;
+    if (!vin_holds(code, neg, mag)) return VIN_RANGE;
+    vin_putbits(code, neg ? 0 - mag : mag, out);
+    return VIN_VALUE;
+}
+
+// Writes the tail of a prompt: a blank, the unit as the prompt shows it and "] ? ", or
+// "] ? " alone for an empty unit.
+void tail(const char* unit) {
+    char t[VIN_TAIL];
+    std::size_t n = 0;
+    if (std::size_t u = vin_unitlen(unit)) {
+        t[n++] = ' ';
+        std::memcpy(t + n, unit, u);
+        n += u;
+    }
+    std::memcpy(t + n, "] ? ", 4);
+    rt_out(t, n + 4);
+}
+
+}  // namespace
+
+void vin_putbits(std::int8_t code, std::uint64_t bits, vin_val* out) {
     switch (code) {
         case CF_CHAR:
             out->c = static_cast<char>(bits);
@@ -76,8 +104,7 @@ void put_bits(std::int8_t code, std::uint64_t bits, kindval* out) {
     }
 }
 
-// The default converted to the kind.
-void convert(std::int8_t code, double def, kindval* out) {
+void vin_convert(std::int8_t code, double def, vin_val* out) {
     switch (code) {
         case CF_FLOAT:
             out->f = rt_tofloat(def);
@@ -88,11 +115,10 @@ void convert(std::int8_t code, double def, kindval* out) {
         default:
             break;
     }
-    put_bits(code, static_cast<std::uint64_t>(rt_toint64(def)), out);
+    vin_putbits(code, static_cast<std::uint64_t>(rt_toint64(def)), out);
 }
 
-// Whether the integer kind holds the whole number of sign neg and magnitude mag.
-bool holds(std::int8_t code, bool neg, std::uint64_t mag) {
+bool vin_holds(std::int8_t code, bool neg, std::uint64_t mag) {
     std::uint64_t top;
     bool is_signed = code == CF_SHORT || code == CF_INT || code == CF_LONG;
     switch (code) {
@@ -119,51 +145,19 @@ bool holds(std::int8_t code, bool neg, std::uint64_t mag) {
     return is_signed ? mag <= top + 1 : mag == 0;
 }
 
-// Scans the answer as the kind into out; false when it yields no value, when the value's
-// text goes on past the characters that count (it would be another number if cut
-// there), or when an integer lies outside its kind's range. A real is scanned as a
-// double and only then made a float, so that a refused answer beyond the float range is
-// not stored and cannot overflow.
-bool scan(std::int8_t code, const char* line, kindval* out) {
-    if (code == CF_CHAR) {  // the first character, blank or not
-        out->c = *line;
-        return *line != 0;
-    }
-    const char* end;
-    if (code >= CF_FLOAT) {
-        double d;
-        if (rt_strtoreal(line, &d, &end) != 1) return false;
-        if (static_cast<std::size_t>(end - line) > VIN_KEEP) return false;
-        if (code == CF_FLOAT)
-            out->f = rt_tofloat(d);
-        else
-            out->d = d;
-        return true;
-    }
-    bool neg;
-    std::uint64_t mag;
-    if (rt_strtoint(line, &neg, &mag, &end) != 1) return false;
-    if (static_cast<std::size_t>(end - line) > VIN_KEEP || !holds(code, neg, mag)) return false;
-    put_bits(code, neg ? 0 - mag : mag, out);
+void vin_store(void* var, std::int8_t code, const vin_val& v) {
+    std::memcpy(var, &v, kindsize(code));
+}
+
+bool vin_blank(const char* line) {
+    for (std::size_t i = 0; i < VIN_KEEP && line[i]; ++i)
+        if (!rt_isspace(line[i])) return false;
     return true;
 }
 
-// Writes the tail of a prompt: a blank, the unit cut to VPR_UNIT characters and "] ? ",
-// or "] ? " alone for an empty unit.
-void tail(const char* unit) {
-    char t[VIN_TAIL];
-    std::size_t n = 0;
-    if (*unit) {
-        std::size_t u = strnlen(unit, VPR_UNIT);
-        t[n++] = ' ';
-        std::memcpy(t + n, unit, u);
-        n += u;
-    }
-    std::memcpy(t + n, "] ? ", 4);
-    rt_out(t, n + 4);
+std::size_t vin_unitlen(const char* unit) {
+    return unit ? strnlen(unit, VPR_UNIT) : 0;
 }
-
-}  // namespace
 
 void vin_head(const char* label) {
     // One output call: one write on a terminal.
@@ -171,43 +165,60 @@ void vin_head(const char* label) {
     rt_out(" [", 2);
 }
 
-void vin_ask(void* var, const char* fmt, const fmt_code& f, std::int8_t code, double def,
-             const char* unit) {
-    if (code < 0) {
-        rt_puts("VIN ERROR");
-        return;
-    }
-    char line[VIN_LINE];
-
+bool vin_prompt(const void* var, const char* fmt, const fmt_code& f, std::int8_t code, double def,
+                const char* unit, char* line) {
     if (code == CF_STRING) {
-        char* t = static_cast<char*>(var);
+        const char* t = static_cast<const char*>(var);
         rt_outpart(t, std::strlen(t));
         rt_out("] ? ", 4);
-        rt_getline(line, sizeof line);
-        std::size_t n = strnlen(line, VIN_KEEP);
-        if (n == 0) return;
-        std::memcpy(t, line, n);
-        t[n] = 0;
-        return;
+    } else {
+        vin_val shown;
+        vin_convert(code, def, &shown);
+        vpr_show("", &shown, fmt, f, code, nullptr);
+        tail(unit);
     }
-
-    kindval shown;
-    convert(code, def, &shown);
-    vpr_show("", &shown, fmt, f, code, nullptr);
-    tail(unit ? unit : "");
-    rt_getline(line, sizeof line);
-    // Scanned into a copy first: the variable is written once, with the value or the
-    // default, and never with more bytes than its kind takes.
-    kindval got;
-    if (!scan(code, line, &got)) convert(code, def, &got);
-    std::memcpy(var, &got, kindsize(code));
+    return rt_getline(line, VIN_LINE);
 }
 
-void prompt_c::vin(const char* label, void* var, const char* fmt, double def, const char* unit) {
+int vin_ask(void* var, const char* fmt, const fmt_code& f, std::int8_t code, double def,
+            const char* unit) {
+    if (code < 0) {
+        rt_puts("VIN ERROR");
+        return VIN_ERROR;
+    }
+    char line[VIN_LINE];
+    bool got = vin_prompt(var, fmt, f, code, def, unit, line);
+
+    if (code == CF_STRING) {
+        if (!got) return VIN_END;
+        std::size_t n = strnlen(line, VIN_KEEP);
+        if (n == 0) return VIN_EMPTY;
+        char* t = static_cast<char*>(var);
+        std::memcpy(t, line, n);
+        t[n] = 0;
+        return VIN_VALUE;
+    }
+
+    // Scanned into a copy first: the variable is written once, with the value or the
+    // default, and never with more bytes than its kind takes.
+    vin_val got_val;
+    int result;
+    if (!got)
+        result = VIN_END;
+    else if (code == CF_CHAR ? *line == 0 : vin_blank(line))
+        result = VIN_EMPTY;
+    else
+        result = scan(code, line, &got_val);
+    if (result != VIN_VALUE) vin_convert(code, def, &got_val);
+    vin_store(var, code, got_val);
+    return result;
+}
+
+int prompt_c::vin(const char* label, void* var, const char* fmt, double def, const char* unit) {
     rt_fpcall fp;
     rt_concall call;  // the prompt and the read of its answer, whole
     vin_head(label);
     fmt_code f = fmt_read(fmt);
     fmt_report(f);
-    vin_ask(var, fmt, f, var ? f.code : std::int8_t{CF_BAD}, def, unit);
+    return vin_ask(var, fmt, f, var ? f.code : std::int8_t{CF_BAD}, def, unit);
 }

@@ -21,6 +21,7 @@ constexpr const char* CON_READ = "read standard input";
 
 struct console {
     int tty;       // standard output is a terminal: 1 or 0, or CON_UNASKED
+    int intty;     // standard input is a terminal: 1 or 0, or CON_UNASKED
     bool ended;    // end of input seen
     bool broken;   // a write to standard output failed: later output is dropped
     bool through;  // the write-out at exit is done: later output goes out at once
@@ -32,11 +33,16 @@ struct console {
     char in[RT_CON_BLOCK];
 };
 
-console con = {CON_UNASKED, false, false, false, 0, 0, 0, 0, {}, {}};
+console con = {CON_UNASKED, CON_UNASKED, false, false, false, 0, 0, 0, 0, {}, {}};
 
 bool tty() {
-    if (con.tty == CON_UNASKED) con.tty = rt_systerminal();
+    if (con.tty == CON_UNASKED) con.tty = rt_systerminal(RT_SYS_OUT);
     return con.tty == 1;
+}
+
+bool intty() {
+    if (con.intty == CON_UNASKED) con.intty = rt_systerminal(RT_SYS_IN);
+    return con.intty == 1;
 }
 
 // The one line of an I/O fault on standard error, "<program>: cannot <what>: <reason>".
@@ -177,8 +183,11 @@ void done() {
     if (con.through || tty()) flush();
 }
 
-// Reads the next block of standard input; false at end of input.
+// Reads the next block of standard input; false at end of input. A person types what a
+// terminal gives: what is buffered goes out first, wherever standard output goes, so that
+// the prompt is seen before its answer is awaited.
 bool refill() {
+    if (con.outlen > 0 && intty()) flush();
     std::size_t got = 0;
     int fault = rt_sysread(con.in, sizeof con.in, &got);
     if (got > 0) {
@@ -231,7 +240,8 @@ void rt_coninit() {
         rt_sysunlock();
     }
     rt_concall call;
-    con.tty = rt_systerminal();
+    con.tty = rt_systerminal(RT_SYS_OUT);
+    con.intty = rt_systerminal(RT_SYS_IN);
     con.ended = con.broken = con.through = false;
     con.outlen = con.inpos = con.inlen = 0;
 }

@@ -12,7 +12,10 @@
 //
 // Output. On a terminal, standard output is written before each call returns. To a file
 // or a pipe it goes out in blocks of RT_CON_BLOCK bytes and at the end of the program
-// (return from main, exit(), the floating-point stop), never because of a read.
+// (return from main, exit(), the floating-point stop), and not because of a read, but
+// for one: when standard input is a terminal, what is buffered goes out before the
+// console waits for it, so that a person sees the prompt of what they are to type
+// (`prog | tee log`). The bytes are the same, only written sooner.
 //
 // Ends. At every end (return from main, exit(), the floating-point stop, an I/O fault)
 // buffered output is written out and, when standard input is seekable, its offset is
@@ -140,6 +143,7 @@ void rt_conend();
 // Reads one line of standard input into buf (size >= 1), which is always terminated.
 // The line ends at LF, dropped with a CR just before it; the byte 26 ends the input
 // where it stands. At most size - 1 bytes are stored; the rest of a longer line is read
-// and dropped. Returns false, with an empty line, at end of input; once the input has
-// ended every later call returns false at once. A read error ends the program as above.
+// and dropped. Returns false, with an empty line, when the input ends before the line's
+// first byte (a line cut by the end of input or the byte 26 is a line: true); once the
+// input has ended every later call returns false at once. A read error ends the program as above.
 bool rt_getline(char* buf, std::size_t size);

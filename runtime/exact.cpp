@@ -144,26 +144,19 @@ void place(big* num, big* den, std::int64_t p) {
         shl(den, -p);
 }
 
-// The nearest double of d * 10^e10 (d > 0, d below 10^(DIGITS_KEPT + 1)).
-double nearest(const big& d, std::int64_t e10) {
-    // d * 10^e10 = (a / b) * 2^e10 with a = d * 5^e10 or b = 5^-e10; floor(log2) of the
-    // value is l or l - 1.
-    big a = d, b;
-    set(&b, 1);
-    if (e10 > 0)
-        mulpow5(&a, e10);
-    else
-        mulpow5(&b, -e10);
-    std::int64_t l = bitlen(a) - bitlen(b) + e10;
+// The nearest double of (a / b) * 2^e2 (a, b > 0); a and b are used up.
+double nearest_ratio(big* a, big* b, std::int64_t e2) {
+    // floor(log2) of the value is l or l - 1.
+    std::int64_t l = bitlen(*a) - bitlen(*b) + e2;
     if (l > 1025) return __builtin_inf();  // 2^1024 and beyond
     if (l < -1076) return 0.0;             // below 2^-1076, under half the least denormal
 
     // q = floor(value / 2^k) holds 54 or 55 bits; the 53 of the significand (fewer for a
     // denormal), the round bit behind them and the rest make the rounding.
     std::int64_t k = l - 54;
-    place(&a, &b, e10 - k);
-    std::uint64_t q = divide(&a, b, 55);
-    bool sticky = a.n != 0;
+    place(a, b, e2 - k);
+    std::uint64_t q = divide(a, *b, 55);
+    bool sticky = a->n != 0;
     std::int64_t drop = q >> 54 ? 2 : 1;
     if (k + drop < RT_DBL_ETINY) drop = RT_DBL_ETINY - k;  // a denormal's last place
     if (drop > 55) return 0.0;
@@ -179,6 +172,18 @@ double nearest(const big& d, std::int64_t e10) {
     // A normal sig's top bit at 2^1024 or above: beyond the doubles.
     if (last + RT_DBL_FRAC > RT_DBL_BIAS) return __builtin_inf();
     return rt_djoin(false, sig, static_cast<int>(last));
+}
+
+// The nearest double of d * 10^e10 (d > 0, d below 10^(DIGITS_KEPT + 1)):
+// (a / b) * 2^e10 with a = d * 5^e10 or b = 5^-e10.
+double nearest(const big& d, std::int64_t e10) {
+    big a = d, b;
+    set(&b, 1);
+    if (e10 > 0)
+        mulpow5(&a, e10);
+    else
+        mulpow5(&b, -e10);
+    return nearest_ratio(&a, &b, e10);
 }
 
 // The nearest double of a decimal whose leading digit is at the decimal exponent lead,
@@ -283,4 +288,18 @@ double rt_exacttext(const char* text, std::int64_t exp) {
     // exp is below 10^18 in magnitude, the counts below 2^62: the sums cannot overflow.
     std::int64_t e10 = scale + whole + exp;
     return bounded(d, e10, e10 + kept - 1);
+}
+
+double rt_exactratio(std::uint64_t hi, std::uint64_t lo, std::uint64_t d) {
+    big a, b;
+    set(&a, lo);
+    if (hi != 0) {  // the high word above the low one's two 32-bit words
+        a.w[0] = static_cast<std::uint32_t>(lo);
+        a.w[1] = static_cast<std::uint32_t>(lo >> 32);
+        a.n = 2;
+        for (; hi; hi >>= 32)
+            a.w[a.n++] = static_cast<std::uint32_t>(hi);
+    }
+    set(&b, d);
+    return nearest_ratio(&a, &b, 0);
 }

@@ -18,3 +18,7 @@ double rt_exactdecimal(std::uint64_t m, int e10);
 // digits (at least one digit in all, not all zeros), times 10^exp. Only the digits are
 // read; exp is the value of the exponent that follows them.
 double rt_exacttext(const char* text, std::int64_t exp);
+
+// The nearest double of the quotient n / d, n = hi * 2^64 + lo (n > 0, d > 0), ties to
+// even: the value of a fraction. Never beyond the double range nor below its normals.
+double rt_exactratio(std::uint64_t hi, std::uint64_t lo, std::uint64_t d);

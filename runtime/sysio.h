@@ -25,8 +25,9 @@ int rt_syswrite(int stream, const char* s, std::size_t n);
 // Returns 0 with *got the count read (0: end of input), or the fault.
 int rt_sysread(char* buf, std::size_t size, std::size_t* got);
 
-// Whether standard output is a terminal (a console on Windows).
-bool rt_systerminal();
+// Whether the standard stream (RT_SYS_IN or RT_SYS_OUT) is a terminal (a console on
+// Windows).
+bool rt_systerminal(int stream);
 
 // Moves the offset of standard input back by n bytes, where it is seekable; false where
 // it is not (a pipe or a terminal) or the move failed.

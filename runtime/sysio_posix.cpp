@@ -141,8 +141,8 @@ int rt_sysread(char* buf, std::size_t size, std::size_t* got) {
     }
 }
 
-bool rt_systerminal() {
-    return isatty(RT_SYS_OUT) == 1;
+bool rt_systerminal(int stream) {
+    return isatty(stream) == 1;
 }
 
 bool rt_sysunread(std::size_t n) {

@@ -114,8 +114,8 @@ int rt_sysread(char* buf, std::size_t size, std::size_t* got) {
     }
 }
 
-bool rt_systerminal() {
-    HANDLE h = handle(RT_SYS_OUT);
+bool rt_systerminal(int stream) {
+    HANDLE h = handle(stream);
     DWORD mode;
     return h && GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
 }
