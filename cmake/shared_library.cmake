@@ -53,7 +53,9 @@ set_target_properties(sinebar_shared PROPERTIES
 target_include_directories(sinebar_shared INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>)
 target_link_libraries(sinebar_shared PRIVATE ${SINEBAR_RUNTIME_LIBM})
-target_link_options(sinebar_shared PRIVATE LINKER:--version-script=${SINEBAR_MAP} ${SINEBAR_NODELETE}
+# A name in the map that the objects do not define fails the link.
+target_link_options(sinebar_shared PRIVATE LINKER:--version-script=${SINEBAR_MAP} LINKER:--no-undefined-version
+                    ${SINEBAR_NODELETE}
                     $<$<BOOL:${SINEBAR_WERROR}>:LINKER:--fatal-warnings>)
 # Every symbol resolved when it is linked, but where a sanitizer's runtime is left to the
 # program.
