@@ -55,7 +55,9 @@ install(TARGETS sinebar_runtime sinebar_prompt EXPORT sinebarTargets
 if(TARGET sinebar_shared)
   target_include_directories(sinebar_shared INTERFACE $<INSTALL_INTERFACE:${SINEBAR_INCLUDEDIR}>)
   install(TARGETS sinebar_shared EXPORT sinebarTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib NAMELINK_COMPONENT dev)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib NAMELINK_COMPONENT dev
+    # A shared library is not a program: 0644, as Debian's policy has it.
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endif()
 install(FILES prompt/prompt.h prompt/typed.h ${PROJECT_BINARY_DIR}/include/prompt/version.h
   DESTINATION ${SINEBAR_INCLUDEDIR}/prompt COMPONENT dev)
