@@ -1,6 +1,7 @@
 # Installation, in two components that are also the two Debian packages:
 # - program: the program and its manual page;
-# - lib: the shared library, libsinebar.so.1 (not on Windows);
+# - lib: the shared library, libsinebar.so.1 (on Windows libsinebar.dll, whose import
+#   library goes with dev);
 # - dev: the public header and the version header under include/sinebar, the link
 #   libsinebar.so, the static libraries, a CMake package (find_package(sinebar) gives
 #   sinebar::prompt, the shared library, and sinebar::prompt_static, the archives) and
@@ -54,10 +55,13 @@ install(TARGETS sinebar_runtime sinebar_prompt EXPORT sinebarTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 if(TARGET sinebar_shared)
   target_include_directories(sinebar_shared INTERFACE $<INSTALL_INTERFACE:${SINEBAR_INCLUDEDIR}>)
+  # A shared library is not a program: 0644, as Debian's policy has it. On Windows the
+  # DLL goes beside the program, its import library beside the archives.
   install(TARGETS sinebar_shared EXPORT sinebarTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib NAMELINK_COMPONENT dev
-    # A shared library is not a program: 0644, as Debian's policy has it.
-    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT lib
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 endif()
 install(FILES prompt/prompt.h prompt/typed.h ${PROJECT_BINARY_DIR}/include/prompt/version.h
   DESTINATION ${SINEBAR_INCLUDEDIR}/prompt COMPONENT dev)

@@ -34,10 +34,6 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT WIN32)
   endif()
 endif()
 
-if(WIN32)
-  return()
-endif()
-
 set(SINEBAR_MAP ${PROJECT_SOURCE_DIR}/cmake/libsinebar.map)
 add_library(sinebar_shared SHARED $<TARGET_OBJECTS:sinebar_runtime> $<TARGET_OBJECTS:sinebar_prompt>)
 add_dependencies(sinebar_shared sinebar_runtime sinebar_prompt)
@@ -53,6 +49,21 @@ set_target_properties(sinebar_shared PROPERTIES
 target_include_directories(sinebar_shared INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>)
 target_link_libraries(sinebar_shared PRIVATE ${SINEBAR_RUNTIME_LIBM})
+target_compile_features(sinebar_shared INTERFACE cxx_std_17 c_std_11)
+
+# On Windows, libsinebar.dll with its import library libsinebar.dll.a: a module
+# definition file made from the map exports the same calls (PE has no symbol versions
+# and no visibility), and the MinGW runtime goes in statically, so that the DLL needs
+# the C library (msvcrt) and kernel32 alone, as the archives do.
+if(WIN32)
+  file(STRINGS ${SINEBAR_MAP} calls REGEX "^    [A-Za-z_][A-Za-z0-9_]*;$")
+  list(TRANSFORM calls REPLACE "^ *([A-Za-z0-9_]+);$" "  \\1")
+  list(JOIN calls "\n" calls)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/libsinebar.def CONTENT "EXPORTS\n${calls}\n")
+  target_sources(sinebar_shared PRIVATE ${PROJECT_BINARY_DIR}/libsinebar.def)
+  target_link_options(sinebar_shared PRIVATE -static $<$<BOOL:${SINEBAR_WERROR}>:LINKER:--fatal-warnings>)
+  return()
+endif()
 # A name in the map that the objects do not define fails the link.
 target_link_options(sinebar_shared PRIVATE LINKER:--version-script=${SINEBAR_MAP} LINKER:--no-undefined-version
                     ${SINEBAR_NODELETE}
@@ -62,4 +73,3 @@ target_link_options(sinebar_shared PRIVATE LINKER:--version-script=${SINEBAR_MAP
 if(NOT SINEBAR_SANITIZE AND NOT SINEBAR_FUZZ)
   target_link_options(sinebar_shared PRIVATE LINKER:--no-undefined)
 endif()
-target_compile_features(sinebar_shared INTERFACE cxx_std_17 c_std_11)
