@@ -18,8 +18,11 @@ calls=$(echo '#include "prompt/prompt.h"' | "$cc" -E -I"$src" -I"$build/include"
   sed -n 's/.*[^A-Za-z0-9_]\([A-Za-z_][A-Za-z0-9_]*\) *(.*) *$/\1/p' | sort)
 [ -n "$calls" ] || fail "no call read from prompt/prompt.h"
 
-# Defined dynamic symbols but the version nodes' own (absolute, named as the node).
-syms=$("$readelf" --dyn-syms -W "$lib" | awk '$7 != "UND" && $7 != "ABS" && $1 ~ /^[0-9]+:$/ { print $4, $5, $8 }')
+# Defined dynamic symbols that another object can bind to (a local one, such as the
+# section symbols some targets' linkers put there, is not), but the version nodes' own
+# (absolute, named as the node).
+syms=$("$readelf" --dyn-syms -W "$lib" |
+  awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $4, $5, $8 }')
 bad=$(awk '$1 != "FUNC" || $2 != "GLOBAL" || $3 !~ /@@SINEBAR_[0-9]+\.[0-9]+$/' <<<"$syms")
 [ -z "$bad" ] || fail "exported beside the calls, or unversioned: $bad"
 exported=$(awk '{ sub(/@.*/, "", $3); print $3 }' <<<"$syms" | sort)
