@@ -20,9 +20,11 @@ calls=$(echo '#include "prompt/prompt.h"' | "$cc" -E -I"$src" -I"$build/include"
 
 # Defined dynamic symbols that another object can bind to (a local one, such as the
 # section symbols some targets' linkers put there, is not), but the version nodes' own
-# (absolute, named as the node).
-syms=$("$readelf" --dyn-syms -W "$lib" |
-  awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $4, $5, $8 }')
+# (absolute, named as the node). The section index and the name are the last two
+# fields, once the version index readelf puts behind an undefined symbol's name is
+# taken off: on ppc64el the visibility is followed by the local entry's offset.
+syms=$("$readelf" --dyn-syms -W "$lib" | sed 's/ ([0-9]*)$//' |
+  awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $(NF - 1) != "UND" && $(NF - 1) != "ABS" { print $4, $5, $NF }')
 bad=$(awk '$1 != "FUNC" || $2 != "GLOBAL" || $3 !~ /@@SINEBAR_[0-9]+\.[0-9]+$/' <<<"$syms")
 [ -z "$bad" ] || fail "exported beside the calls, or unversioned: $bad"
 exported=$(awk '{ sub(/@.*/, "", $3); print $3 }' <<<"$syms" | sort)
