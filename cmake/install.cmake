@@ -48,7 +48,12 @@ endif()
 
 install(TARGETS sinebar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES man/sinebar.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
-install(FILES man/cf.3 man/ndec.3 man/rt_conflush.3 man/rt_fpinit.3 man/vin.3 man/vpr.3 man/vpru.3
+# rt_conflush(3) is rt_fpinit(3): a symbolic link in the source tree, which man -l follows
+# from anywhere, and installed as the page that sources the other from the same manual
+# tree, as the packages keep such a page.
+file(WRITE ${PROJECT_BINARY_DIR}/man3/rt_conflush.3 ".so man3/rt_fpinit.3\n")
+install(FILES man/cf.3 man/ndec.3 ${PROJECT_BINARY_DIR}/man3/rt_conflush.3 man/rt_fpinit.3
+        man/vin.3 man/vinr.3 man/vpr.3 man/vpru.3
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT dev)
 
 install(TARGETS sinebar_runtime sinebar_prompt EXPORT sinebarTargets

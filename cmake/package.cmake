@@ -9,7 +9,7 @@ set(SINEBAR_MAINTAINER "The sinebar developers <maintainer@sinebar.invalid>" CAC
 # The day this version was released (CHANGELOG.md): the date of the Debian changelog and
 # the time stamp of every file in the packages, so that two package builds of one tree
 # give the same bytes. A SOURCE_DATE_EPOCH in cpack's environment takes precedence.
-set(SINEBAR_RELEASE_DATE 2026-12-24)
+set(SINEBAR_RELEASE_DATE 2027-01-03)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)  # the packaging's revision of this version
 
 execute_process(COMMAND date -u -d ${SINEBAR_RELEASE_DATE} +%s OUTPUT_VARIABLE CPACK_SINEBAR_EPOCH

@@ -5,6 +5,9 @@
 // caught. The only floating-point stops allowed are the defined ones: a default outside
 // its kind's range, a float answer beyond the float range within the characters that
 // count.
+// Built with FUZZ_VINR, the same for vinr, with 16 more bytes of the limits lo and hi
+// behind the default: it refuses a float answer beyond the range, so only the default
+// may stop it, and it must return one of its four results.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,20 +24,30 @@ namespace {
 struct call {
     char fmt[20];
     char unit[35];
-    double def;
+    double def, lo, hi;
 };
+
+template <typename V>
+void ask_var(const call* c, V&& var) {
+    const char* fmt = c->fmt;  // a code made at run time: checked when the call runs
+#ifdef FUZZ_VINR
+    int r = vinr("Value", var, fmt, c->def, c->unit, c->lo, c->hi);
+    if (r != VIN_VALUE && r != VIN_EMPTY && r != VIN_END && r != VIN_ERROR) std::abort();
+#else
+    int r = vin("Value", var, fmt, c->def, c->unit);
+    if (r < VIN_ERROR || r > VIN_END) std::abort();
+#endif
+}
 
 template <typename T>
 void ask(const call* c) {
     T var{};
-    const char* fmt = c->fmt;  // a code made at run time: checked when the call runs
-    vin("Value", &var, fmt, c->def, c->unit);
+    ask_var(c, &var);
 }
 
 void ask_text(const call* c) {
     char var[40] = "old text";
-    const char* fmt = c->fmt;
-    vin("Value", var, fmt, c->def, c->unit);
+    ask_var(c, var);
 }
 
 // vin with a variable of the kind of c's format code.
@@ -82,6 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!take(p, end, c.fmt, 19) || !take(p, end, c.unit, 34) || end - p < 8) return 0;
     std::memcpy(&c.def, p, 8);
     p += 8;
+#ifdef FUZZ_VINR
+    if (end - p < 16) return 0;
+    std::memcpy(&c.lo, p, 8);
+    std::memcpy(&c.hi, p + 8, 8);
+    p += 16;
+    constexpr bool answer_stops = false;
+#else
+    constexpr bool answer_stops = true;
+#endif
 
     // The first answer line, for the float range rule: a number counts when it ends
     // within the first 39 characters.
@@ -102,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool int_default_bad =
         rt_isnan(c.def) || !(std::isgreaterequal(c.def, -0x1p63) && std::isless(c.def, 0x1p63));
     bool allowed = (status == 129 && integer && int_default_bad) ||
-                   (status == 132 && code == CF_FLOAT && (rt_beyond_float(c.def) || answer_beyond));
+                   (status == 132 && code == CF_FLOAT &&
+                    (rt_beyond_float(c.def) || (answer_stops && answer_beyond)));
     if (!allowed) std::abort();
     return 0;
 }

@@ -149,6 +149,15 @@ void vin_store(void* var, std::int8_t code, const vin_val& v) {
     std::memcpy(var, &v, kindsize(code));
 }
 
+bool vin_text(void* var, const char* line) {
+    std::size_t n = strnlen(line, VIN_KEEP);
+    if (n == 0) return false;
+    char* t = static_cast<char*>(var);
+    std::memcpy(t, line, n);
+    t[n] = 0;
+    return true;
+}
+
 bool vin_blank(const char* line) {
     for (std::size_t i = 0; i < VIN_KEEP && line[i]; ++i)
         if (!rt_isspace(line[i])) return false;
@@ -191,12 +200,7 @@ int vin_ask(void* var, const char* fmt, const fmt_code& f, std::int8_t code, dou
 
     if (code == CF_STRING) {
         if (!got) return VIN_END;
-        std::size_t n = strnlen(line, VIN_KEEP);
-        if (n == 0) return VIN_EMPTY;
-        char* t = static_cast<char*>(var);
-        std::memcpy(t, line, n);
-        t[n] = 0;
-        return VIN_VALUE;
+        return vin_text(var, line) ? VIN_VALUE : VIN_EMPTY;
     }
 
     // Scanned into a copy first: the variable is written once, with the value or the

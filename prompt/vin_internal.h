@@ -53,6 +53,10 @@ void vin_putbits(std::int8_t code, std::uint64_t bits, vin_val* out);
 // Stores v into the variable of the kind, with as many bytes as the kind takes.
 void vin_store(void* var, std::int8_t code, const vin_val& v);
 
+// Replaces the text variable with the first VIN_KEEP characters of a non-empty answer;
+// false, the text kept, for an empty one.
+bool vin_text(void* var, const char* line);
+
 // Whether the first VIN_KEEP characters of the answer are blanks only (or none).
 bool vin_blank(const char* line);
 

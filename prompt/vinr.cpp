@@ -104,7 +104,7 @@ wanted limits_of(std::int8_t code, const fmt_code& f, double lo, double hi, cons
         w.limited = !rt_isnan(lo) && order(lo) >= order(1.0);
     } else if (vpr_isreal(code)) {
         w.limited = given;
-        if (code == CF_FLOAT) w.lo = nearest_float(lo), w.hi = nearest_float(hi);
+        if (given && code == CF_FLOAT) w.lo = nearest_float(lo), w.hi = nearest_float(hi);
     } else {
         kind_range(code, &w.wlo, &w.whi);
         if (given) {
@@ -223,13 +223,7 @@ int vinr_ask(const char* label, void* var, const char* fmt, const fmt_code& f, s
         bool got = vin_prompt(var, fmt, f, code, def, unit, line);
         if (code == CF_STRING) {
             if (!got) return VIN_END;
-            std::size_t n = strnlen(line, VIN_KEEP);
-            if (n > 0) {
-                char* t = static_cast<char*>(var);
-                std::memcpy(t, line, n);
-                t[n] = 0;
-                return VIN_VALUE;
-            }
+            if (vin_text(var, line)) return VIN_VALUE;
             if (!w.limited) return VIN_EMPTY;
         } else {
             vin_val v;

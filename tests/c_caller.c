@@ -1,7 +1,8 @@
 /* A C11 caller of the typed calls: a variable of each width its code names is taken, one
    of another width is refused when the call runs (int is 32 bits here: "ld", not "d"),
-   a char pointer is shown as a text, and the plain calls are reached as (vin)(...) and
-   through a void pointer. tests/c_caller.sh runs it and compares its output. */
+   a char pointer is shown as a text, the plain calls are reached as (vin)(...) and
+   through a void pointer, and vinr asks again and tells what happened. tests/c_caller.sh runs it
+   and compares its output. */
 #include <stdint.h>
 
 #include "prompt/prompt.h"
@@ -40,5 +41,11 @@ int main(void) {
     double* next = pair;
     vpr("Once", next++, "lf\n"); /* each argument evaluated once */
     vpr("Next", next, "lf\n");
+    int32_t result = vinr("Limit", &count, "ld", 3, "", 1, 100); /* asks again once */
+    vpr("Result", &result, "ld\n");
+    vpr("Count", &count, "ld\n");
+    result = (vinr)("Limit", raw, "f", 3, "", 1, 100); /* the plain call */
+    vpr("Result", &result, "ld\n");
+    vpr("Ratio", &ratio, "f\n");
     return 0;
 }

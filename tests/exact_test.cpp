@@ -144,4 +144,36 @@ TEST(exact_scan, decimals_of_64_bit_digits) {
     }
 }
 
+TEST(exact_ratio, ties_and_the_ends_of_its_range) {
+    const std::uint64_t ALL = ~0ull;
+    const struct {
+        std::uint64_t hi, lo, d;
+        double want;
+    } cases[] = {
+        {0, 1, 3, 1.0 / 3},
+        {0, (1ull << 53) + 1, 1, 0x1p53},                      // the tie, to even below
+        {0, (1ull << 53) + 3, 1, 0x1p53 + 4},                  // the tie, to even above
+        {0, ((1ull << 53) + 1) * 1000 + 1, 1000, 0x1p53 + 2},  // just above the tie
+        {1, 0, 1, 0x1p64},
+        {ALL, ALL, 1, 0x1p128},   // 2^128 - 1: up to the power of two
+        {ALL, ALL, ALL, 0x1p64},  // 2^64 + 1
+        {0, 1, ALL, 0x1p-64},     // the least quotient there is
+        {0, 5, 4, 1.25},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bits_of(c.want), bits_of(rt_exactratio(c.hi, c.lo, c.d)))
+            << c.hi << ":" << c.lo << " / " << c.d;
+}
+
+// Below 2^53 both parts are doubles, and the processor's division rounds their quotient
+// correctly.
+TEST(exact_ratio, agrees_with_the_division_of_doubles) {
+    std::mt19937_64 gen(29);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t n = (gen() >> (11 + gen() % 52)) | 1, d = (gen() >> (11 + gen() % 52)) | 1;
+        double want = static_cast<double>(n) / static_cast<double>(d);
+        ASSERT_EQ(bits_of(want), bits_of(rt_exactratio(0, n, d))) << n << " / " << d;
+    }
+}
+
 }  // namespace

@@ -188,6 +188,44 @@ TEST_P(sinebar_keys, end_the_input_on_a_terminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, sinebar_keys, testing::ValuesIn(KEY_CASES), CASE_NAME);
+
+// `sinebar | tee log` at a terminal: the answers come from the terminal, the output goes
+// into a pipe, and each prompt arrives there before its answer is typed, the same bytes
+// as ever.
+TEST(sinebar_terminal, prompts_reach_a_pipe_before_each_answer) {
+    int out[2];
+    ASSERT_EQ(0, pipe(out));
+    int master;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(SINEBAR_PATH, SINEBAR_PATH, static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    close(out[1]);
+    std::string piped;
+    bool asked = read_until(out[0], &piped, FIRST_PROMPT);
+    EXPECT_TRUE(asked) << "no prompt before the answer: " << piped;
+    if (asked) {
+        EXPECT_EQ(FIRST_PROMPT, piped);
+        ASSERT_EQ(2, write(master, "2\r", 2));
+        EXPECT_TRUE(read_until(out[0], &piped, PROMPTS)) << piped;
+        EXPECT_EQ(PROMPTS, piped);
+    } else {
+        ASSERT_EQ(2, write(master, "2\r", 2));
+    }
+    ASSERT_EQ(3, write(master, "60\r", 3));
+    EXPECT_TRUE(read_until(out[0], &piped, PROMPTS + result("0.6667"))) << piped;
+    int status;
+    waitpid(pid, &status, 0);
+    close(master);
+    close(out[0]);
+    EXPECT_EQ(PROMPTS + result("0.6667"), piped);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 #else
 TEST(sinebar_terminal, needs_a_pseudo_terminal) {
     GTEST_SKIP() << "no forkpty here: the terminal tests run sinebar on a pseudo-terminal";

@@ -27,6 +27,7 @@ c++   | ok | char name[PROMPT_TEXT] = ""; vin("N", name, "s", 0, ""); vpr("N", n
 c++   | ok | std::int16_t i = 0; std::uint16_t u = 0; std::int32_t n = 0; std::uint32_t m = 0; float f = 0; char c = 0; vin("I", &i, "hd", 1, ""); vin("U", &u, "u", 1, ""); vin("N", &n, "ld", 1, ""); vin("M", &m, "lu", 1, ""); vin("F", &f, "f", 1, ""); vin("C", &c, "c", 1, "");
 c++   | ok | double d = 0; const char* code = "f"; char held[4] = "d"; vin("W", &d, code, 1, ""); vpr("W", &d, held); ndec(&d, code);
 c++17 | ok | double d = 0; vin("W", &d, "f", 1, ""); std::int16_t i = 0; ndec(&i, "d");
+c++   | ok | double d = 0; int r = vin("W", &d, "lf", 1, "") + vinr("W", &d, "lf", 1, "", 0, 2); void* raw = &d; r += vinr("R", raw, "d", 1, "", 0, 9) + prompt_c::vinr("P", &d, "lf", 1, "", 0, 1); (void)r;
 c++20 | ok | static constexpr char code[] = "lf"; double d = 0; vin("W", &d, code, 1, ""); vpr("W", &d, "q"); vin("W", &d, nullptr, 1, "");
 c++   | NOT_A_KIND | mode m = OFF; vin("Mode", &m, "lf", 2, "");
 c++   | NOT_A_KIND | level v{}; vpr("L", &v, "hu");
@@ -48,6 +49,8 @@ c++   | the variable's address | double d = 0; vin("W", d, "lf", 1, "");
 c++   | vin stores into the variable | const double d = 0; vin("W", &d, "lf", 1, "");
 c++20 | LITERAL | double d = 0; vin("W", &d, "f", 1, "");
 c++20 | LITERAL | double d = 0; vin("W", &d, "lf ms", 1, "");
+c++20 | LITERAL | std::int32_t n = 0; vinr("N", &n, "d", 3, "", 0, 9);
+c++   | NOT_A_KIND | long n = 0; vinr("N", &n, "ld", 3, "", 0, 9);
 c++20 | LITERAL | int n = 0; vin("N", &n, "d", 3, "");
 c++20 | LITERAL | std::int16_t i = 0; vpr("I", &i, "ld");
 c++20 | LITERAL | char name[PROMPT_TEXT - 1] = ""; vin("N", name, "s", 0, "");
@@ -64,7 +67,9 @@ c++20 | a_text[;,] (char Letter = )?'s'[;,] (Var = )?char ?\[39\] | char name[PR
 c++   | ok | std::int16_t k = 0; vpru("K", &k, "d\n", "pcs"); void* raw = &k; vpru("R", raw, "d", "%");
 c11   | ok | double d = 0; int16_t i = 0; int32_t n = 0; char name[PROMPT_TEXT] = ""; vin("W", &d, "lf", 1, ""); vin("I", &i, "d", 1, ""); vin("N", &n, "ld", 1, ""); vin("T", name, "s", 0, ""); vpr("T", name, "s"); vpr("O", "brass", "s"); ndec(&d, "lf");
 c11   | ok | double d = 0; void* raw = &d; const double c = 1; vin("R", raw, "lf", 1, ""); (vin)("P", &d, "lf", 1, ""); vpr("C", &c, "lf"); vin("N", NULL, "lf", 1, ""); void (*plain)(const char*, const void*, const char*) = vpr; plain("P", &d, "lf");
+c11   | ok | double d = 0; int r = vinr("W", &d, "lf", 1, "", 0, 2) + (vinr)("P", &d, "lf", 1, "", 0, 2); int (*ask)(const char*, void*, const char*, double, const char*) = vin; r += ask("A", &d, "lf", 1, ""); (void)r;
 c11   | GENERIC | long n = 0; vin("N", &n, "ld", 3, "");
+c11   | GENERIC | long n = 0; vinr("N", &n, "ld", 3, "", 0, 9);
 c11   | GENERIC | unsigned long n = 0; vpr("N", &n, "lu");
 c11   | GENERIC | bool b = false; vin("B", &b, "d", 0, "");
 c11   | GENERIC | unsigned char b = 0; vin("B", &b, "c", 0, "");

@@ -63,7 +63,7 @@ for pair in program=sinebar lib=libsinebar1 dev=libsinebar-dev; do
     "lib/$multiarch/cmake/sinebar/sinebarConfig\.cmake"
     "lib/$multiarch/cmake/sinebar/sinebarTargets\.cmake" "lib/$multiarch/pkgconfig/sinebar\.pc"
     "lib/$multiarch/pkgconfig/sinebar-static\.pc"
-    share/man/man3/{cf,ndec,rt_conflush,rt_fpinit,vin,vpr,vpru}.3.gz) ;;
+    share/man/man3/{cf,ndec,rt_conflush,rt_fpinit,vin,vinr,vpr,vpru}.3.gz) ;;
   esac
   want+=("share/doc/$package/copyright" "share/doc/$package/changelog\.Debian\.gz"
     "share/doc/$package/changelog\.gz")
