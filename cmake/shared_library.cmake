@@ -64,9 +64,11 @@ if(WIN32)
   target_link_options(sinebar_shared PRIVATE -static $<$<BOOL:${SINEBAR_WERROR}>:LINKER:--fatal-warnings>)
   return()
 endif()
-# A name in the map that the objects do not define fails the link.
+# A name in the map that the objects do not define fails the link. CMake names the C++
+# library of the objects' compiler among the libraries; --as-needed keeps it, and the
+# math library, out where no symbol of theirs is used (libc++ would be needed otherwise).
 target_link_options(sinebar_shared PRIVATE LINKER:--version-script=${SINEBAR_MAP} LINKER:--no-undefined-version
-                    ${SINEBAR_NODELETE}
+                    ${SINEBAR_NODELETE} LINKER:--as-needed
                     $<$<BOOL:${SINEBAR_WERROR}>:LINKER:--fatal-warnings>)
 # Every symbol resolved when it is linked, but where a sanitizer's runtime is left to the
 # program.

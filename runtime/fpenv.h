@@ -43,7 +43,8 @@ extern "C" void rt_fpinit();
 // A program may define this to take over the end after the report and the console's
 // write-out, in place of the exit (a fuzzing harness does, to go on with its next
 // input). For a trap it is called in the signal handler. It must not return.
-extern "C" void rt_fpstop_hook(int status) __attribute__((weak));
+// Hidden: the shared library takes no hook from its host.
+extern "C" void rt_fpstop_hook(int status) __attribute__((weak, visibility("hidden")));
 
 // Saved environment of rt_fphold, restored by rt_fpresume. Between the two all
 // traps are masked, and flags raised meanwhile are discarded by the resume: used

@@ -4,7 +4,8 @@
 # preprocessed header), each with a SINEBAR_ version as its default, and no table,
 # thread-local or C++ name. Its SONAME is libsinebar.so.1; it keeps no text
 # relocation, needs no static TLS (a local-exec or initial-exec access) and is never
-# unloaded (NODELETE: the console's exit handler is in it).
+# unloaded (NODELETE: the console's exit handler is in it). It takes nothing from its
+# host: no weak reference a program could define, no unversioned undefined symbol.
 # Usage: symbols.sh READELF C-COMPILER SOURCE-DIR BUILD-DIR LIBRARY
 source "$(dirname "$0")/setup.sh"
 args readelf cc src build lib -- "$@"
@@ -29,6 +30,15 @@ bad=$(awk '$1 != "FUNC" || $2 != "GLOBAL" || $3 !~ /@@SINEBAR_[0-9]+\.[0-9]+$/' 
 [ -z "$bad" ] || fail "exported beside the calls, or unversioned: $bad"
 exported=$(awk '{ sub(/@.*/, "", $3); print $3 }' <<<"$syms" | sort)
 diff -u <(echo "$calls") <(echo "$exported") || fail "the exports differ from the header's calls"
+
+# Nothing is taken from the host but the C library's calls: every undefined symbol is
+# versioned (the loader's weak hooks aside).
+taken=$("$readelf" --dyn-syms -W "$lib" | sed 's/ ([0-9]*)$//' |
+  awk '$1 ~ /^[0-9]+:$/ && $(NF - 1) == "UND" && NF == 8 && $NF !~ /@/ && $5 != "WEAK" { print $NF }')
+[ -z "$taken" ] || fail "undefined and unversioned: $taken"
+weak=$("$readelf" --dyn-syms -W "$lib" | sed 's/ ([0-9]*)$//' |
+  awk '$1 ~ /^[0-9]+:$/ && $(NF - 1) == "UND" && $5 == "WEAK" && $NF !~ /^(_ITM_|__gmon_start__|__cxa_finalize)/ { print $NF }')
+[ -z "$weak" ] || fail "weak references the host could fill: $weak"
 
 dynamic=$("$readelf" -d -W "$lib")
 grep -q '(SONAME).*\[libsinebar\.so\.1\]' <<<"$dynamic" || fail "SONAME: $(grep SONAME <<<"$dynamic")"
