@@ -1,9 +1,12 @@
 # Installation, in two components that are also the two Debian packages:
 # - program: the program and its manual page;
-# - dev: the public header and the version header under include/sinebar, the static
-#   libraries with a CMake package (find_package(sinebar) gives sinebar::prompt) and a
-#   pkg-config file for builds without CMake, C programs included, and the manual pages
-#   of the calls.
+# - lib: the shared library, libsinebar.so.1 (on Windows libsinebar.dll, whose import
+#   library goes with dev);
+# - dev: the public header and the version header under include/sinebar, the link
+#   libsinebar.so, the static libraries, a CMake package (find_package(sinebar) gives
+#   sinebar::prompt, the shared library, and sinebar::prompt_static, the archives) and
+#   two pkg-config modules for builds without CMake, C programs included (sinebar, the
+#   shared library; sinebar-static, the archives), and the manual pages of the calls.
 # The runtime's own headers are internal: a program includes prompt/prompt.h alone, which
 # includes prompt/typed.h.
 #
@@ -33,9 +36,15 @@ foreach(target sinebar_runtime sinebar_prompt sinebar)
                                            -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endforeach()
 
-set_target_properties(sinebar_runtime PROPERTIES EXPORT_NAME runtime)
-set_target_properties(sinebar_prompt PROPERTIES EXPORT_NAME prompt)
+set_target_properties(sinebar_runtime PROPERTIES EXPORT_NAME runtime_static)
+set_target_properties(sinebar_prompt PROPERTIES EXPORT_NAME prompt_static)
 target_include_directories(sinebar_runtime PUBLIC $<INSTALL_INTERFACE:${SINEBAR_INCLUDEDIR}>)
+# A shared object that takes the archives in stays loaded to the end of the process, as
+# the shared library does (cmake/shared_library.cmake): the console's exit handler is in
+# it.
+if(NOT WIN32)
+  target_link_options(sinebar_prompt INTERFACE $<INSTALL_INTERFACE:LINKER:-z,nodelete>)
+endif()
 
 install(TARGETS sinebar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES man/sinebar.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
@@ -49,6 +58,16 @@ install(FILES man/cf.3 man/ndec.3 ${PROJECT_BINARY_DIR}/man3/rt_conflush.3 man/r
 
 install(TARGETS sinebar_runtime sinebar_prompt EXPORT sinebarTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+if(TARGET sinebar_shared)
+  target_include_directories(sinebar_shared INTERFACE $<INSTALL_INTERFACE:${SINEBAR_INCLUDEDIR}>)
+  # A shared library is not a program: 0644, as Debian's policy has it. On Windows the
+  # DLL goes beside the program, its import library beside the archives.
+  install(TARGETS sinebar_shared EXPORT sinebarTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib NAMELINK_COMPONENT dev
+            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT lib
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+endif()
 install(FILES prompt/prompt.h prompt/typed.h ${PROJECT_BINARY_DIR}/include/prompt/version.h
   DESTINATION ${SINEBAR_INCLUDEDIR}/prompt COMPONENT dev)
 
@@ -60,11 +79,14 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/sinebarConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/sinebarConfig.cmake
   ${PROJECT_BINARY_DIR}/sinebarConfigVersion.cmake DESTINATION ${SINEBAR_CMAKEDIR} COMPONENT dev)
 
-# The .pc file is written when it is installed, with that install's prefix (/usr in the
-# packages, the --prefix of `cmake --install`), so that its paths are plain absolute
-# ones. Libs names what linking the static libraries needs beyond the libraries
-# themselves: a static library has no shared object to bring it along, so a program
-# linked with `pkg-config --libs` alone (no --static) gets it too.
+# Two pkg-config modules: sinebar links the shared library, sinebar-static the archives
+# (--static cannot choose: -lsinebar finds the shared library first). The .pc files are
+# written when they are installed, with that install's prefix (/usr in the packages, the
+# --prefix of `cmake --install`), so that their paths are plain absolute ones.
+# sinebar-static's Libs names what linking the archives needs beyond them: an archive
+# has no shared object to bring it along, so a program linked with `pkg-config --libs`
+# alone (no --static) gets it too. Where there is no shared library (Windows), sinebar
+# links the archives as well.
 set(SINEBAR_PC_LIBS)
 foreach(target sinebar_prompt sinebar_runtime)
   get_target_property(needed ${target} INTERFACE_LINK_LIBRARIES)
@@ -82,15 +104,30 @@ foreach(target sinebar_prompt sinebar_runtime)
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES SINEBAR_PC_LIBS)
-list(PREPEND SINEBAR_PC_LIBS "")  # a blank before the first one, none when there is none
-list(JOIN SINEBAR_PC_LIBS " " SINEBAR_PC_LIBS)
-# The file with all but the prefix filled in now. At install time it is filled in a
+list(PREPEND SINEBAR_PC_LIBS -lsinebar_prompt -lsinebar_runtime)
+if(NOT WIN32)
+  # A shared object that takes the archives in stays loaded, as sinebar::prompt_static.
+  list(PREPEND SINEBAR_PC_LIBS -Wl,-z,nodelete)
+endif()
+list(JOIN SINEBAR_PC_LIBS " " SINEBAR_PC_ARCHIVES)
+# Each file with all but the prefix filled in now. At install time it is filled in a
 # folder of that destination's own, as several installs of one tree may run at once.
 set(SINEBAR_PC_PREFIX "@SINEBAR_PC_PREFIX@")
-configure_file(cmake/sinebar.pc.in ${PROJECT_BINARY_DIR}/pc/sinebar.pc.in @ONLY)
-install(CODE "set(SINEBAR_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+set(SINEBAR_PC_FILES sinebar sinebar-static)
+foreach(module IN LISTS SINEBAR_PC_FILES)
+  set(SINEBAR_PC_NAME ${module})
+  if(module STREQUAL sinebar AND TARGET sinebar_shared)
+    set(SINEBAR_PC_WHAT "the shared library")
+    set(SINEBAR_PC_LINK -lsinebar)
+  else()
+    set(SINEBAR_PC_WHAT "the static libraries")
+    set(SINEBAR_PC_LINK "${SINEBAR_PC_ARCHIVES}")
+  endif()
+  configure_file(cmake/sinebar.pc.in ${PROJECT_BINARY_DIR}/pc/${module}.pc.in @ONLY)
+  install(CODE "set(SINEBAR_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
 string(MD5 pc_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-configure_file(\"${PROJECT_BINARY_DIR}/pc/sinebar.pc.in\"
-               \"${PROJECT_BINARY_DIR}/pc/\${pc_dir}/sinebar.pc\" @ONLY)
+configure_file(\"${PROJECT_BINARY_DIR}/pc/${module}.pc.in\"
+               \"${PROJECT_BINARY_DIR}/pc/\${pc_dir}/${module}.pc\" @ONLY)
 file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${SINEBAR_PCDIR}\" TYPE FILE
-     FILES \"${PROJECT_BINARY_DIR}/pc/\${pc_dir}/sinebar.pc\")" COMPONENT dev)
+     FILES \"${PROJECT_BINARY_DIR}/pc/\${pc_dir}/${module}.pc\")" COMPONENT dev)
+endforeach()

@@ -1,6 +1,6 @@
 # The Debian packages, one for each install component (cmake/install.cmake): sinebar
-# (the program and its manual page) and libsinebar-dev (the library for programs that
-# use it). `cpack -G DEB` in a build tree makes them; `cmake --workflow --preset package`
+# (the program and its manual page), libsinebar1 (the shared library) and
+# libsinebar-dev (what a program that uses the library is built with). `cpack -G DEB` in a build tree makes them; `cmake --workflow --preset package`
 # makes them from a tree configured as the archive expects (the C library shared).
 #
 # SINEBAR_MAINTAINER names who answers for the packages: set it before publishing them.
@@ -48,10 +48,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE sinebar)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL program dev)
+set(CPACK_COMPONENTS_ALL program lib dev)
+set(SINEBAR_PACKAGE_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME sinebar)
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION math)
+# Multi-Arch: foreign, as the program serves a package of any architecture alike. CPack
+# of CMake 3.25 has no setting for the field; it writes each field's value as given, so
+# the field goes on the line after Section's.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION "math\nMulti-Arch: foreign")
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "sine bar calculator for two cylinders
 sinebar asks for the diameter of the larger of two touching cylinders and the
 angle to set up, and prints the diameter of the smaller one for a sine bar made
@@ -64,20 +68,48 @@ elseif(NOT SINEBAR_STATIC)
   set(CPACK_SINEBAR_PROGRAM ${PROJECT_BINARY_DIR}/sinebar)
 endif()
 
-set(CPACK_DEBIAN_DEV_PACKAGE_NAME libsinebar-dev)
-set(CPACK_DEBIAN_DEV_DESCRIPTION "console value prompting library (static, C and C++)
-The prompting library of sinebar: vin asks for a value of one of ten kinds with
+set(SINEBAR_DEB_ABOUT "The prompting library of sinebar: vin asks for a value of one of ten kinds with
 a default, vpr shows a value, reals with the fewest decimals, in engineering
-notation and with digit grouping.
+notation and with digit grouping.")
+set(CPACK_DEBIAN_LIB_PACKAGE_NAME libsinebar1)
+set(CPACK_DEBIAN_LIB_DESCRIPTION "console value prompting library (C and C++)
+${SINEBAR_DEB_ABOUT}
 .
-This package holds the header, the static libraries, a CMake package
-(find_package(sinebar)), a pkg-config file and the manual pages of the calls.")
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libc6-dev | libc-dev")
+This package holds the shared library.")
+# The shared library's symbols file, debian/libsinebar1.symbols as dpkg-gensymbols
+# writes it into the package, its shlibs file as dh_makeshlibs writes it (for tools that
+# read no symbols file), and the trigger that has ldconfig run once the library is in
+# place (no maintainer script). Its Depends is read from the library when cpack runs
+# (cmake/cpack_settings.cmake).
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/libsinebar1.symbols symbols REGEX "^[^#]")
+list(JOIN symbols "\n" symbols)
+string(REPLACE "#PACKAGE#" libsinebar1 symbols "${symbols}\n")
+file(WRITE ${PROJECT_BINARY_DIR}/debian/libsinebar1/symbols "${symbols}")
+file(WRITE ${PROJECT_BINARY_DIR}/debian/libsinebar1/shlibs
+     "libsinebar ${PROJECT_VERSION_MAJOR} libsinebar1 (>= ${PROJECT_VERSION})\n")
+file(WRITE ${PROJECT_BINARY_DIR}/debian/libsinebar1/triggers
+     "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_BINARY_DIR}/debian/libsinebar1/shlibs ${PROJECT_BINARY_DIR}/debian/libsinebar1/symbols
+    ${PROJECT_BINARY_DIR}/debian/libsinebar1/triggers)
+set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+set(CPACK_SINEBAR_LIBRARY ${PROJECT_BINARY_DIR}/libsinebar.so.${PROJECT_VERSION})
+set(CPACK_SINEBAR_CROSS ${CMAKE_CROSSCOMPILING})
+# Multi-Arch: same, as the packages of several architectures install together: the
+# library's file is in the multiarch folder, and the documents are the same bytes on
+# every architecture. (The field goes on the line after Section's, as above.)
+set(CPACK_DEBIAN_LIB_PACKAGE_SECTION "libs\nMulti-Arch: same")
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libsinebar-dev)
+set(CPACK_DEBIAN_DEV_DESCRIPTION "console value prompting library (development files)
+${SINEBAR_DEB_ABOUT}
+.
+This package holds the header, the link to the shared library, the static
+libraries, a CMake package (find_package(sinebar)), the pkg-config files and
+the manual pages of the calls.")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsinebar1 (= ${SINEBAR_PACKAGE_VERSION}), libc6-dev | libc-dev")
 # Multi-Arch: same, as its files outside the multiarch folder (headers, manual pages,
-# documents) are the same bytes on every architecture: the packages of several
-# architectures can be installed together. CPack of CMake 3.25 has no setting for the
-# field; it writes each field's value as given, so the field goes on the line after
-# Section's.
+# documents) are the same bytes on every architecture.
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION "libdevel\nMulti-Arch: same")
 # The C++ runtime, when linking the libraries needs it (the .pc file's Libs).
 if(SINEBAR_PC_LIBS MATCHES "-lstdc\\+\\+")
@@ -104,13 +136,14 @@ set(SINEBAR_OVERRIDES_dev
 initial-upload-closes-no-bugs
 ")
 set(SINEBAR_OVERRIDES_program "${SINEBAR_OVERRIDES_dev}")
+set(SINEBAR_OVERRIDES_lib "${SINEBAR_OVERRIDES_dev}")
 if(SINEBAR_STATIC)
   string(APPEND SINEBAR_OVERRIDES_program
          "# SINEBAR_STATIC on, the source build's default (bench/README.md); the package preset links shared.
 statically-linked-binary
 ")
 endif()
-foreach(pair IN ITEMS program=sinebar dev=libsinebar-dev)
+foreach(pair IN ITEMS program=sinebar lib=libsinebar1 dev=libsinebar-dev)
   string(REGEX MATCH "^[^=]*" component "${pair}")
   string(REGEX MATCH "[^=]*$" package "${pair}")
   install(FILES cmake/debian/copyright ${SINEBAR_DEBDIR}/changelog.Debian.gz
@@ -122,7 +155,8 @@ foreach(pair IN ITEMS program=sinebar dev=libsinebar-dev)
           RENAME ${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 
-# The program without its debugging information (the static libraries keep theirs).
+# The program and the shared library without their debugging information (the static
+# libraries keep theirs).
 set(CPACK_STRIP_FILES ON)
 # Debian keeps manual pages compressed. The time stamps, and a cross-built program's
 # Depends, are set when cpack runs.

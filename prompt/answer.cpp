@@ -32,6 +32,10 @@ void put(plain* p, const char* s, const char* e) {
     }
 }
 
+void put_char(plain* p, char c) {
+    put(p, &c, &c + 1);
+}
+
 const char* digits_end(const char* s) {
     while (rt_isdigit(*s))
         ++s;
@@ -129,7 +133,7 @@ bool ans_real(const char* s, double* value, const char** end) {
     if (f >= 0) return f == 1;
 
     plain p{{}, 0, true};
-    if (neg) put(&p, "-", "-" + 1);
+    if (neg) put_char(&p, '-');
     const char* e = whole_part(m, &p);
     if (!e) return false;
     std::size_t digits = p.n - neg;
@@ -142,7 +146,7 @@ bool ans_real(const char* s, double* value, const char** end) {
     if (digits == 0) return false;
     const char* x;
     if (exponent(e, &x, &e)) {
-        put(&p, "e", "e" + 1);
+        put_char(&p, 'e');
         put(&p, x, e);
     }
     if (!p.ok) return false;

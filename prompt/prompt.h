@@ -51,6 +51,11 @@
 // line.
 #pragma once
 
+// The typed calls' C++ machinery needs C++17: an older C++ gets this one error alone.
+#if defined(__cplusplus) && (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
+#error "prompt/prompt.h needs C++17 or later (-std=c++17)"
+#else
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -58,6 +63,9 @@
 
 #ifdef __cplusplus
 extern "C" {
+#endif
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)  // the shared library's entry points
 #endif
 
 // Conversion codes, as cf gives them; every negative code is a bad one.
@@ -181,10 +189,15 @@ void rt_conflush(void);
 // type no kind uses does not compile; one of another kind is refused when the call runs
 // ("VIN ERROR" or "vpr ERROR" as a line, NDEC_MAX from ndec), or from C++20, for a
 // literal format code, when it is compiled. Only a void pointer and nullptr (NULL in C)
-// take the plain call. vin(3) and vpr(3) give the whole rules.
+// take the plain call. vin(3) and vpr(3) give the whole rules. A C caller before C11 has
+// the plain calls alone: there vin(...) is the plain call, on the caller's word.
 
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 #ifdef __cplusplus
 }
 #endif
 
 #include "prompt/typed.h"
+#endif

@@ -12,6 +12,9 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)  // the shared library's entry points
+#endif
 
 // The types of variable that the typed calls tell apart.
 enum {
@@ -58,6 +61,9 @@ void vpru_typed(const char* label, const void* value, int type, size_t size, con
                 const char* unit);
 int ndec_typed(const void* value, int type, const char* fmt);
 
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 #ifdef __cplusplus
 }
 #endif

@@ -129,7 +129,9 @@ void rt_puts(const char* s);
 void rt_err(const char* s, std::size_t n);
 // Writes out buffered standard output; a failure ends the program as above. Callable
 // from C too (prompt/prompt.h declares it for C).
+#pragma GCC visibility push(default)  // an entry point of the shared library
 extern "C" void rt_conflush();
+#pragma GCC visibility pop
 // The console's part of an end that keeps its own exit status and cannot run the exit
 // handlers (the floating-point stop of a trap, a stop hook): buffered output written out
 // (a failure is reported, nothing more), unread input given back. Safe in a signal

@@ -24,7 +24,9 @@ enum : int {
 // than wait for a trap. Where the processor has no floating-point traps the same holds
 // after rt_fpinit: only the host's own arithmetic goes on without a stop. Callable from C
 // too.
+#pragma GCC visibility push(default)  // an entry point of the shared library
 extern "C" void rt_fpinit();
+#pragma GCC visibility pop
 
 // The floating-point stop of the runtime's own checks, in normal context: one report on
 // standard error, then the end as at the normal end, exit(128 + kind): the host's exit
@@ -41,7 +43,8 @@ extern "C" void rt_fpinit();
 // A program may define this to take over the end after the report and the console's
 // write-out, in place of the exit (a fuzzing harness does, to go on with its next
 // input). For a trap it is called in the signal handler. It must not return.
-extern "C" void rt_fpstop_hook(int status) __attribute__((weak));
+// Hidden: the shared library takes no hook from its host.
+extern "C" void rt_fpstop_hook(int status) __attribute__((weak, visibility("hidden")));
 
 // Saved environment of rt_fphold, restored by rt_fpresume. Between the two all
 // traps are masked, and flags raised meanwhile are discarded by the resume: used

@@ -7,7 +7,8 @@
 #                          missing tool's name when one is not installed;
 #   fail TEXT...           prints TEXT and ends the script with 1;
 #   scratch DIR            DIR made anew and empty, as $work (an absolute path);
-#   install_tree BUILD     the build tree installed into $work/prefix, as $prefix;
+#   install_tree BUILD     the build tree installed into $work/prefix, as $prefix, its
+#                          shared library found by the programs run (LD_LIBRARY_PATH);
 #   fenced_blocks FILE     the fenced blocks of a Markdown file, their fence's
 #                          indentation taken off, as $work/block.N with the language in
 #                          $work/block.N.lang; block LANG names the first of a language.
@@ -52,6 +53,9 @@ scratch() {
 install_tree() {
   prefix=$work/prefix
   cmake --install "$1" --prefix "$prefix" >/dev/null
+  local so
+  so=$(find "$prefix" -name 'libsinebar.so.*' | head -n 1)
+  [ -z "$so" ] || export LD_LIBRARY_PATH=$(dirname "$so")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 }
 
 fenced_blocks() {

@@ -82,6 +82,8 @@ c11   | GENERIC | long n = 0; vpru("N", &n, "ld", "pcs");
 c++   | use the PROMPT_VT_ name | int type = VT_DOUBLE; (void)type;
 c11   | use the PROMPT_VT_ name | int type = VT_DOUBLE; (void)type;
 c++   | ok | int type = PROMPT_VT_DOUBLE; (void)type;
+c99   | ok | double d = 0; long n = 0; vin("W", &d, "lf", 1, ""); vpr("N", &n, "ld"); (vpru)("W", &d, "lf", "mm"); ndec(&d, "lf"); rt_conflush();
+c++14 | prompt/prompt.h needs C\+\+17 | double d = 0; prompt_c::vpr("W", &d, "lf");
 EOF
 )
 
@@ -113,7 +115,7 @@ EOF
 compile() {
   local flags=(-fsyntax-only -Wall -Wextra -Werror -pedantic-errors "${includes[@]}")
   case $1 in
-  c11) "$cc" -std=c11 -x c "${flags[@]}" "$2" 2>&1 ;;
+  c11 | c99) "$cc" -std="$1" -x c "${flags[@]}" "$2" 2>&1 ;;
   *) "$cxx" -std="$1" -x c++ "${flags[@]}" "$2" 2>&1 ;;
   esac
 }
@@ -127,7 +129,7 @@ while IFS='|' read -r std want code; do
   for s in $stds; do
     n=$((n + 1))
     src=$work/snippet$n
-    if [ "$s" = c11 ]; then
+    if [ "$s" = c11 ] || [ "$s" = c99 ]; then
       src=$src.c
       { cat "$work/head.h"; echo "void snippet(void) { $code }"; } >"$src"
     else
@@ -152,4 +154,8 @@ while IFS='|' read -r std want code; do
   done
 done <<<"$table"
 [ $failed = 0 ] || { echo "$failed of $n snippets compiled otherwise than the table says"; exit 1; }
+# Before C++17 the header gives its one error and nothing else.
+echo '#include "prompt/prompt.h"' >"$work/old.cpp"
+errors=$(compile c++14 "$work/old.cpp" | grep -c ': error:')
+[ "$errors" = 1 ] || { echo "C++14: $errors errors, not the one line:"; compile c++14 "$work/old.cpp"; exit 1; }
 echo "$n snippets compiled as the table says"

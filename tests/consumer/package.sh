@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Builds the two Debian packages of the build tree with CPack and checks them:
+# Builds the three Debian packages of the build tree with CPack and checks them:
 # - twice, a second apart, under umask 022 and 002: the two builds give the same bytes,
 #   every folder in them 0755;
 # - each holds what `cmake --install --component` of its component puts in place (the
-#   manual pages compressed): sinebar the program, libsinebar-dev the public header, the
-#   version header, the libraries in the multiarch folder, the CMake package, the
-#   pkg-config file (its prefix /usr) and the manual pages of the calls, and no other
+#   manual pages compressed): sinebar the program, libsinebar1 the shared library (0644)
+#   and its SONAME link, libsinebar-dev the public header, the version header, the link
+#   libsinebar.so and the archives in the multiarch folder, the CMake package, the
+#   pkg-config files (their prefix /usr) and the manual pages of the calls, and no other
 #   header;
 # - the control fields: names, version, the target's architecture, maintainer, Depends
-#   that cover every shared library the program needs, libsinebar-dev Multi-Arch: same;
+#   that cover every shared library the program and the library need, libsinebar-dev's
+#   on libsinebar1 of its own version, Multi-Arch: foreign for sinebar and same for the
+#   library's two; libsinebar1's symbols file and ldconfig trigger, no maintainer
+#   script;
 # - the documents: a machine-readable copyright with the licence of LICENSE, a Debian
 #   changelog of this version by the maintainer, gzip'd without a name or a time;
 # - no build or source folder in any file; the packaged program runs (under EMULATOR,
@@ -34,7 +38,7 @@ multiarch=$("$cxx" -print-multiarch 2>/dev/null || true)
 arch=$(dpkg-architecture -t "$multiarch" -qDEB_HOST_ARCH 2>/dev/null || dpkg --print-architecture)
 license=$(sed -n '/^Permission/,$p' "$source/LICENSE")
 
-for pair in program=sinebar dev=libsinebar-dev; do
+for pair in program=sinebar lib=libsinebar1 dev=libsinebar-dev; do
   component=${pair%%=*}
   package=${pair#*=}
   deb=$work/a/${package}_${version}_$arch.deb
@@ -48,15 +52,17 @@ for pair in program=sinebar dev=libsinebar-dev; do
   # Files: the package against an install of its component into a scratch prefix.
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort >"$work/$package.files"
   cmake --install "$build" --component "$component" --prefix "$work/$package/usr" >/dev/null
-  (cd "$work/$package/usr" && find . -type f | sed 's|^\./||; s|^\(share/man/man[1-9]/.*\.[1-9]\)$|\1.gz|') |
+  (cd "$work/$package/usr" && find . ! -type d | sed 's|^\./||; s|^\(share/man/man[1-9]/.*\.[1-9]\)$|\1.gz|') |
     sort >"$work/$package.installed"
   diff -u "$work/$package.installed" "$work/$package.files" || fail "$what files differ from an install"
   case $package in
   sinebar) want=(bin/sinebar share/man/man1/sinebar.1.gz) ;;
+  libsinebar1) want=("lib/$multiarch/libsinebar\.so\.1" "lib/$multiarch/libsinebar\.so\.1\.[0-9.]*") ;;
   *) want=(include/sinebar/prompt/prompt.h include/sinebar/prompt/typed.h include/sinebar/prompt/version.h
-    "lib/$multiarch/libsinebar_prompt\.a" "lib/$multiarch/libsinebar_runtime\.a"
+    "lib/$multiarch/libsinebar\.so" "lib/$multiarch/libsinebar_prompt\.a" "lib/$multiarch/libsinebar_runtime\.a"
     "lib/$multiarch/cmake/sinebar/sinebarConfig\.cmake"
     "lib/$multiarch/cmake/sinebar/sinebarTargets\.cmake" "lib/$multiarch/pkgconfig/sinebar\.pc"
+    "lib/$multiarch/pkgconfig/sinebar-static\.pc"
     share/man/man3/{cf,ndec,rt_conflush,rt_fpinit,vin,vinr,vpr,vpru}.3.gz) ;;
   esac
   want+=("share/doc/$package/copyright" "share/doc/$package/changelog\.Debian\.gz"
@@ -76,10 +82,29 @@ for pair in program=sinebar dev=libsinebar-dev; do
   [[ "$maintainer" =~ ^[^\<]+\ \<[^@]+@[^\>]+\.[^\>]+\>$ ]] || fail "$what Maintainer: $maintainer"
   [[ "$(field Description)" == *$'\n'" "* ]] || fail "$what Description: $(field Description)"
   case $package in
-  sinebar) multi=no ;;  # dpkg-deb shows the absent field as no
+  sinebar) multi=foreign ;;
   *) multi=same ;;
   esac
   [ "$(field Multi-Arch)" = "$multi" ] || fail "$what Multi-Arch: $(field Multi-Arch), not $multi"
+  case $package in
+  libsinebar1)
+    [[ "$(field Depends)" == "libc6 (>= "*")" ]] || fail "$what Depends: $(field Depends)"
+    control=$(dpkg-deb -I "$deb")
+    grep -qE '^ +[0-9]+ bytes, +[0-9]+ lines +symbols *$' <<<"$control" || fail "$what no symbols file"
+    for script in preinst postinst prerm postrm; do
+      ! grep -qE " $script( |$)" <<<"$control" || fail "$what a maintainer script: $script"
+    done
+    dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./triggers | grep -qx 'activate-noawait ldconfig' ||
+      fail "$what no ldconfig trigger"
+    dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./symbols | head -n 1 |
+      grep -qx 'libsinebar.so.1 libsinebar1 #MINVER#' || fail "$what symbols file not of libsinebar1"
+    modes=$(dpkg-deb -c "$deb" | awk '$6 ~ /\.so\.[0-9.]*$/ && $1 !~ /^l/ && $1 != "-rw-r--r--"')
+    [ -z "$modes" ] || fail "$what the library not 0644: $modes"
+    ;;
+  libsinebar-dev)
+    [[ "$(field Depends)" == "libsinebar1 (= $version), "* ]] || fail "$what Depends: $(field Depends)"
+    ;;
+  esac
 
   # Documents.
   root=$work/$package.root
@@ -99,8 +124,9 @@ for pair in program=sinebar dev=libsinebar-dev; do
     fail "$what changelog.Debian is not of $version"
   zcat "$doc/changelog.Debian.gz" | grep -q "^ -- $maintainer  " || fail "$what changelog.Debian not by $maintainer"
   if [ "$package" = libsinebar-dev ]; then
-    pc=$root/usr/lib/$multiarch/pkgconfig/sinebar.pc
-    grep -qx 'prefix=/usr' "$pc" || fail "$what sinebar.pc: $(grep '^prefix=' "$pc")"
+    for pc in "$root/usr/lib/$multiarch/pkgconfig/"{sinebar,sinebar-static}.pc; do
+      grep -qx 'prefix=/usr' "$pc" || fail "$what ${pc##*/}: $(grep '^prefix=' "$pc")"
+    done
   fi
   if grep -rl -e "$build" -e "$source" "$root" >"$work/$package.paths"; then
     fail "$what build or source folder in $(cat "$work/$package.paths")"

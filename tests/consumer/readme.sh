@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the snippets of README.md's Install section as written, against the build tree
-# installed into a scratch prefix: the first ```cpp block as app.cpp and the ```c block
+# installed into a scratch prefix, or with BUILD-TREE "-" against the library installed
+# on the system (the Debian packages' autopkgtest): the first ```cpp block as app.cpp and the ```c block
 # as app.c, the ```cmake block as the CMakeLists.txt of a project of app.cpp, and every
 # line of the ```sh blocks as a command (cc and c++ there are the tree's compilers).
 # Each program built is run with one answer and must show it.
@@ -10,7 +11,13 @@ args readme work build cc cxx -- "$@"
 needs pkg-config
 scratch "$work"
 mkdir "$work/src"
-install_tree "$build"
+cmake_prefix=()
+if [ "$build" != - ]; then
+  install_tree "$build"
+  cmake_prefix=(-DCMAKE_PREFIX_PATH="$prefix")
+  PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name sinebar.pc)")
+  export PKG_CONFIG_PATH
+fi
 
 fenced_blocks "$readme"
 for want in cpp c cmake sh; do
@@ -27,13 +34,12 @@ run() {
   [ "$out" = "Width [2.5 mm] ? Width = 1,234.5" ] || { echo "$1 printed: $out"; exit 1; }
 }
 
-cmake -S "$work/src" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+cmake -S "$work/src" -B "$work/cmake" "${cmake_prefix[@]}" \
   -DCMAKE_CXX_COMPILER="$cxx" >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; exit 1; }
 cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; exit 1; }
 run "$work/cmake/app"
 
-PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name sinebar.pc)")
-export PKG_CONFIG_PATH CC_=$cc CXX_=$cxx
+export CC_=$cc CXX_=$cxx
 built=0
 for lang in "$work"/block.*.lang; do
   grep -qx sh "$lang" || continue
