@@ -159,6 +159,18 @@ const vpr_case ENG_CASES[] = {
     {"", hold(1.5), "le 0123456789XYZ", "1.5 E0 01234567"},
     {"", hold(-1.2345678901234567e300), "le", "-1.23456789 E300"},
     {"", hold(1.7976931348623157e308), "le", "179.769313486 E306"},
+    // scaled by the nearest 10^23 (the even one, half a unit below 10^23) and the nearest
+    // 10^210: the mantissa rounds as the value itself does, 67.18334177549998 and
+    // 4.7312570684999
+    {"", hold(0x1.44e0f2e1bb337p-74), "le", "67.183341775 E-24"},
+    {"", hold(0x1.8e3160c1d7286p-696), "le", "4.731257068 E-210"},
+    {"", hold(-0x1.44e0f2e1bb337p-74), "lE", "-67.183341775 E-24"},
+    {"", hold(0x1.8e3160c1d7286p-696), "lg", "4.731257068 E-210"},
+    // on both sides of the step of the logarithm below 10^3 (four doubles below 1000):
+    // the exponent 2 and the mantissa 999.99999999999x, or the exponent 3, a mantissa
+    // below 1 and three more steps, show alike
+    {"", hold(0x1.f3ffffffffffbp+9), "le", "1,000 E0"},
+    {"", hold(0x1.f3ffffffffffcp+9), "le", "1,000 E0"},
 };
 
 TEST(vpr, engineering_table) {
