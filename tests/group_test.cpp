@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "prompt/vpr_internal.h"
+#include "runtime/realtext.h"
 
 namespace {
 
@@ -49,6 +52,52 @@ TEST(group, table) {
         EXPECT_STREQ(c.after, buf) << '"' << c.before << '"';
         for (std::size_t i = VPR_TEXT; i < sizeof buf; ++i)
             EXPECT_EQ('#', buf[i]);
+    }
+}
+
+// The comma writer of the straight layout: a real laid out in fixed notation from its
+// 16-digit form, written with its commas in one pass; its length is known before.
+struct numwrite_case {
+    double value;
+    int dec;
+    const char* want;
+};
+
+const numwrite_case NUMWRITE_CASES[] = {
+    {0.5, 1, "0.5"},
+    {-0.25, 2, "-0.25"},
+    {123.0, 0, "123"},
+    {-123.5, 1, "-123.5"},
+    {1234.0, 0, "1,234"},
+    {-1234.5, 1, "-1,234.5"},
+    {123456.0, 0, "123,456"},
+    {1234567.25, 2, "1,234,567.25"},
+    {-1234567.25, 2, "-1,234,567.25"},
+    {999.5, 0, "1,000"},  // the carry makes a fourth digit and a comma
+    {-999999.5, 0, "-1,000,000"},
+    {99999.96, 1, "100,000.0"},
+    {-1e-20, 0, "-0"},  // a negative value that rounds to zero keeps its minus
+    {0.0, 3, "0.000"},
+    {1e15, 0, "1,000,000,000,000,000"},
+    {1e30, 2, "1,000,000,000,000,000,000,000,000,000,000.00"},  // digits past the 16th are 0
+    {12345678901234567.0, 0, "12,345,678,901,234,570"},
+};
+
+TEST(group, numwrite_table) {
+    for (const numwrite_case& c : NUMWRITE_CASES) {
+        rt_digits f;
+        rt_todigits(c.value, &f);
+        rt_num num;
+        bool neg = c.value < 0;
+        rt_laydigits(&num, f, neg, rt_realspec{'f', false, static_cast<std::uint64_t>(c.dec)});
+        char buf[VPR_WORK];
+        std::memset(buf, '#', sizeof buf);
+        char* end = vpr_numwrite(buf, num);
+        std::size_t n = static_cast<std::size_t>(end - buf);
+        EXPECT_EQ(rt_numlen(num) + vpr_numcommas(num), n) << c.want;
+        EXPECT_EQ(std::string(c.want), std::string(buf, n));
+        for (std::size_t i = n; i < sizeof buf; ++i)
+            EXPECT_EQ('#', buf[i]) << c.want;
     }
 }
 
