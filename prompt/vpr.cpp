@@ -33,6 +33,13 @@ int exponent_bound(double v) {
     return rt_log10pow2(std::max(rt_dfield(rt_dmag(v)), 1) - RT_DBL_BIAS);
 }
 
+// Whether a whole part of the given length, with its sign and commas, is too long for
+// the text: under f it cannot be shortened by the rounding or the decimals.
+bool whole_too_long(bool neg, int e) {
+    std::size_t whole = e >= 0 ? static_cast<std::size_t>(e) + 1 : 1;
+    return neg + whole + (whole - 1) / 3 >= VPR_TEXT;
+}
+
 // Whether the finite real x goes to engineering notation under its letter whatever its
 // decimals, as its exponent alone decides:
 // - e and E: every value renders with its exponent letter, which the stage replaces;
@@ -41,7 +48,10 @@ int exponent_bound(double v) {
 //   exponent by one at most); the bound decides, so such a value is never reduced to its
 //   16 digits, and a value it leaves undecided is laid out, which finds the same;
 // - f and F: the grouped whole part alone, which neither the rounding nor the decimals
-//   can shorten, is too long for the text: the form's, which the layout is made of.
+//   can shorten, is too long for the text. The 16-digit form's exponent is q or q + 1
+//   (the rounding to 16 digits may reach the next power of ten), and the test grows
+//   with it: where the two candidates agree they decide, and only where they part (a
+//   whole part of 30 or 31 digits, by the sign and the commas) is the form made.
 bool eng_by_exponent(vpr_val* x) {
     switch (*x->f.conv) {
         case 'e':
@@ -53,11 +63,24 @@ bool eng_by_exponent(vpr_val* x) {
             return q >= NDEC_MAX || q + 1 < -5;
         }
         default: {
-            int e = vpr_digits(x).e;
-            std::size_t whole = e >= 0 ? static_cast<std::size_t>(e) + 1 : 1;
-            return x->neg + whole + (whole - 1) / 3 >= VPR_TEXT;
+            int q = exponent_bound(x->v.d);
+            bool low = whole_too_long(x->neg, q);
+            if (low == whole_too_long(x->neg, q + 1)) return low;
+            return whole_too_long(x->neg, vpr_digits(x).e);
         }
     }
+}
+
+// Under f and F, whether the finite real x shows as "0" (or "-0") by its binary exponent
+// alone: a magnitude below 2^-30 (9.3e-10) lies below NDEC_EPS and below a half, so the
+// text of the count 0, its form's digits rounded half away from zero at the units, is
+// "0" or "-0", which reads back as zero, within NDEC_EPS of the value: ndec is 0 and that
+// text is the layout. A negative value keeps its minus, negative zero has none.
+constexpr int ZERO_BELOW = -30;
+static_assert(0x1p-30 < 1e-9);  // NDEC_EPS
+bool shows_zero(const vpr_val& x) {
+    char letter = *x.f.conv;
+    return (letter == 'f' || letter == 'F') && rt_dfield(rt_dmag(x.v.d)) < RT_DBL_BIAS + ZERO_BELOW;
 }
 
 // A real under a format code without '%', with the fewest decimals: laid out from its
@@ -65,15 +88,29 @@ bool eng_by_exponent(vpr_val* x) {
 // renders it, the rest cut so that the format fits the format buffer.
 std::size_t fewest_decimals(vpr_val* x, char* text) {
     char letter = *x->f.conv;
-    if (x->finite && eng_by_exponent(x)) return engineering(x, text);
+    bool zero = x->finite && shows_zero(*x);
+    if (x->finite && !zero && eng_by_exponent(x)) return engineering(x, text);
 
-    int dec = x->finite ? ndec_of(x) : 0;
+    int dec = x->finite && !zero ? ndec_of(x) : 0;
     // The rest behind the letter, as much as the format would take.
     std::size_t room = VPR_FORM - 1 - vpr_realhead(dec, x->code == CF_DOUBLE);
     const char* rest = x->f.conv + 1;
     std::size_t rn = 0;
     while (rn < room && rest[rn])
         ++rn;
+    if (zero) {
+        // "0" or "-0" and the rest, unless the rest holds an exponent letter.
+        if (!vpr_goes_eng(*x, false, rest, rn)) {
+            std::size_t n = 0;
+            if (x->neg) text[n++] = '-';
+            text[n++] = '0';
+            for (std::size_t i = 0; i < rn; ++i)
+                text[n++] = rest[i];
+            text[n] = 0;
+            return n;
+        }
+        return engineering(x, text);
+    }
     rt_num num;
     rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
     if (x->finite)

@@ -164,6 +164,12 @@ void vpr_show(const char* label, const void* value, const char* fmt, const fmt_c
 // rest of x's format code (x->f.rest). Returns its length.
 std::size_t vpr_eng(vpr_val* x, char* text);
 
+// The engineering mantissa whose 16-digit form is f (its exponent 0 to 3), negative when
+// neg, with dec decimals (0 to NDEC_MAX) into out: its digits rounded half away from zero
+// on the form's next digit, the point, and the one comma a whole part of four digits
+// takes. Returns the end, no terminator: 17 characters at most.
+char* eng_mantissa(char* out, const rt_digits& f, bool neg, int dec);
+
 // Commas between groups of three digits of the number num of len characters, in place:
 // counted from its point, or else from its last digit. num is the number alone, as one
 // conversion renders it (a field's blanks or zeros included, an engineering mantissa

@@ -43,6 +43,22 @@ const vpr_case VPR_CASES[] = {
     {"", hold(1000000.0), "lf", "1,000,000"},
     {"", hold(-1234567.25), "lf", "-1,234,567.25"},
     {"", hold(1e-10), "lf", "0"},
+    // below 2^-30 "0" by the binary exponent alone, at 2^-30 through ndec: alike
+    {"", hold(0x1p-30), "lf", "0"},
+    {"", hold(0x1.fffffffffffffp-31), "lf", "0"},
+    {"", hold(-0x1p-30), "lF", "-0"},
+    {"", hold(-0x1.fffffffffffffp-31), "lF", "-0"},
+    {"", hold(-0x1p-1074), "lf in", "-0 in"},
+    {"", hold(-0.0), "lf", "0"},
+    {"", hold(-0x1p-31f), "f", "-0"},
+    {"", hold(0x1p-31), "lf E", "465.661287308 E-12 E"},  // the rest's E: engineering
+    // under f a whole part of 31 digits (30 with a minus) goes to engineering notation:
+    // the binary exponent leaves 29 or 30 as the form's exponent, which then decides
+    {"", hold(1e30), "lf", "1 E30"},
+    {"", hold(0x1.93e5939a08ce9p+99), "lf", "999,999,999,999,999,900,000,000,000,000"},
+    {"", hold(-1e29), "lf", "-99,999,999,999,999,990,000,000,000,000"},
+    {"", hold(-1.0000000000000001e29), "lf", "-100 E27"},
+    {"", hold(1.5e30), "lf", "1.5 E30"},
     {"", hold(1e-9), "lf", "0.000000001"},
     {"", hold(1.0000000001), "lf", "1"},
     {"", hold(0.123456789012), "lf", "0.12345679"},
