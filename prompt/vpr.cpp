@@ -162,26 +162,39 @@ void prompt_c::vpru(const char* label, const void* value, const char* fmt, const
     vpr_show(label, value, fmt, f, f.code, unit ? unit : "");
 }
 
-void vpr_show(const char* label, const void* value, const char* fmt, const fmt_code& f,
-              std::int8_t code, const char* unit) {
-    // A bad format code, or nothing to show: the error lines, nothing read.
-    if (code < 0 || !value || !fmt) {
-        rt_concall call;  // the two lines together
-        fmt_report(f);
-        rt_puts("vpr ERROR");
-        return;
-    }
-    // The value, read once as the kind the code names.
-    vpr_val x = vpr_fetch(f, code, value);
+namespace {
 
-    // The text, behind room for " = ": the first rendering, engineering notation where
-    // it holds an exponent letter, then digit grouping; room behind it for a unit.
-    char out[3 + VPR_WORK + 1 + VPR_UNIT + 1];
-    std::memcpy(out, " = ", 3);
-    char* text = out + 3;
-    std::size_t n = vpr_render(&x, fmt, text);
+// Turns each LF of the n bytes at s into CR LF in place, with room behind them for as many
+// bytes more; returns the new length. A display's line ends are few, most often the one
+// at its end: the bytes in front of the first stay where they are.
+std::size_t crlf(char* s, std::size_t n) {
+    const char* lf = static_cast<const char*>(std::memchr(s, '\n', n));
+    if (!lf) return n;
+    std::size_t first = static_cast<std::size_t>(lf - s);
+    std::size_t count = 0;
+    for (std::size_t i = first; i < n; ++i)
+        count += s[i] == '\n';
+    std::size_t j = n + count;
+    for (std::size_t i = n; i-- > first;) {
+        s[--j] = s[i];
+        if (s[i] == '\n') s[--j] = '\r';
+    }
+    return n + count;
+}
+
+// The line of one display into out (RT_CON_LINE bytes): " = " when labelled, the text,
+// the unit or the line end, every LF as CR LF. Returns its length.
+constexpr std::size_t LINE_MOST = 3 + 2 * (VPR_TEXT - 1 + 1 + VPR_UNIT + 1);
+static_assert(LINE_MOST <= RT_CON_LINE && 3 + VPR_WORK <= RT_CON_LINE);
+
+std::size_t line(vpr_val* x, const char* fmt, const char* unit, bool labelled, char* out) {
+    char* text = out + (labelled ? 3 : 0);
+    if (labelled) std::memcpy(out, " = ", 3);
+    // The first rendering, engineering notation where it holds an exponent letter, then
+    // digit grouping.
+    std::size_t n = vpr_render(x, fmt, text);
     // A character conversion of the character 0 ends the text there, as "%s" prints it.
-    if (code == CF_CHAR) n = std::strlen(text);
+    if (x->code == CF_CHAR) n = std::strlen(text);
 
     if (unit) {
         // The unit apart: the text without its line ends, a blank and the unit as text,
@@ -196,19 +209,40 @@ void vpr_show(const char* label, const void* value, const char* fmt, const fmt_c
             std::memcpy(text + n, unit, u);
             n += u;
         }
-        if (f.newline) text[n++] = '\n';
-    } else if (f.newline && (n == 0 || text[n - 1] != '\n') && !std::memchr(text, '\n', n)) {
+        if (x->f.newline) text[n++] = '\n';
+    } else if (x->f.newline && (n == 0 || text[n - 1] != '\n') && !std::memchr(text, '\n', n)) {
         // A line end behind the text when the format code holds one and the text does not.
         text[n++] = '\n';
     }
+    return crlf(out, static_cast<std::size_t>(text - out) + n);
+}
 
-    // The label with " = " when there is one, then the text: the console is held only
-    // while they go out, in one output call (one write on a terminal).
-    rt_concall call;
-    if (label && *label) {
-        rt_outpart(label, std::strlen(label));
-        rt_out(out, 3 + n);
-    } else {
-        rt_out(text, n);
+}  // namespace
+
+void vpr_show(const char* label, const void* value, const char* fmt, const fmt_code& f,
+              std::int8_t code, const char* unit) {
+    // A bad format code, or nothing to show: the error lines, nothing read.
+    if (code < 0 || !value || !fmt) {
+        rt_concall call;  // the two lines together
+        fmt_report(f);
+        rt_puts("vpr ERROR");
+        return;
     }
+    // The value, read once as the kind the code names.
+    vpr_val x = vpr_fetch(f, code, value);
+    bool labelled = label && *label;
+    if (rt_consingle()) {
+        // One thread: the label goes out, then the line is laid out straight into the
+        // console's buffer, behind it, in one output call (one write on a terminal).
+        if (labelled) rt_outpart(label, std::strlen(label));
+        rt_outtake(line(&x, fmt, unit, labelled, rt_outroom()));
+        return;
+    }
+    // Several: the line is made apart, and the console is held only while the label and
+    // the line go out, whole.
+    char out[RT_CON_LINE];
+    std::size_t n = line(&x, fmt, unit, labelled, out);
+    rt_concall call;
+    if (labelled) rt_outpart(label, std::strlen(label));
+    rt_outraw(out, n);
 }
