@@ -166,14 +166,17 @@ namespace {
 
 // Turns each LF of the n bytes at s into CR LF in place, with room behind them for as many
 // bytes more; returns the new length. A display's line ends are few, most often the one
-// at its end: the bytes in front of the first stay where they are.
+// at its end: the bytes in front of the first stay where they are. The bytes were just
+// written, so they are looked at one by one: a wide load across bytes still on their way
+// to memory costs more than the short loop.
 std::size_t crlf(char* s, std::size_t n) {
-    const char* lf = static_cast<const char*>(std::memchr(s, '\n', n));
-    if (!lf) return n;
-    std::size_t first = static_cast<std::size_t>(lf - s);
+    std::size_t first = n;
     std::size_t count = 0;
-    for (std::size_t i = first; i < n; ++i)
-        count += s[i] == '\n';
+    for (std::size_t i = 0; i < n; ++i)
+        if (s[i] == '\n') {
+            if (count++ == 0) first = i;
+        }
+    if (count == 0) return n;
     std::size_t j = n + count;
     for (std::size_t i = n; i-- > first;) {
         s[--j] = s[i];
@@ -214,7 +217,9 @@ std::size_t line(vpr_val* x, const char* fmt, const char* unit, bool labelled, c
         // A line end behind the text when the format code holds one and the text does not.
         text[n++] = '\n';
     }
-    return crlf(out, static_cast<std::size_t>(text - out) + n);
+    // Line ends come only from the format code, the unit, and a character or text shown.
+    n += static_cast<std::size_t>(text - out);
+    return x->f.newline || unit || x->code <= CF_STRING ? crlf(out, n) : n;
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ const vpr_case VPR_CASES[] = {
     {"Width", hold(2.5), "\nlf", "Width = 2.5\r\n"},
     // the other kinds
     {"", hold('A'), "c", "A"},
+    {"", hold('\n'), "c", "\r\n"},  // a line end of the value, not of the code
+    {"", hold_text("a\nb\n"), "s", "a\r\nb\r\n"},
     {"", hold('\0'), "%c|", ""},  // the text ends at the character 0
     {"", hold_text("hello"), "s", "hello"},
     {"", hold(std::int16_t{-5}), "hd", "-5"},
