@@ -1,7 +1,9 @@
 // Digit grouping: commas every three digits of a number's integer part, in place.
+#include "prompt/group.h"
+
 #include <cstddef>
 
-#include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/chars.h"
 #include "runtime/realtext.h"
 
@@ -20,7 +22,7 @@ std::ptrdiff_t first_comma(const char* num, std::size_t len) {
 
 }  // namespace
 
-std::size_t vpr_group(char* num, std::size_t len, std::size_t size) {
+std::size_t group_insert(char* num, std::size_t len, std::size_t size) {
     // The insertion points, right to left: a comma goes in where the character in
     // front is a digit, and the walk moves three places toward the start whether or not
     // one went in. The characters in front of a point never move, so the commas all go
@@ -47,11 +49,11 @@ std::size_t vpr_group(char* num, std::size_t len, std::size_t size) {
     return kept;
 }
 
-char* vpr_numwrite(char* out, const rt_num& num) {
+char* group_write(char* out, const rt_num& num) {
     // The number as it stands, behind room for its commas; then its whole part moves to
     // the front, a comma in front of each group of three digits but the first. Each
     // character moves toward the start, so the copy runs forward.
-    std::size_t commas = vpr_numcommas(num);
+    std::size_t commas = group_commas(num);
     char* end = rt_numwrite(out + commas, num);
     if (commas == 0) return end;
     const char* from = out + commas;

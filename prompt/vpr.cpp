@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "prompt/eng.h"
+#include "prompt/formatted.h"
+#include "prompt/group.h"
+#include "prompt/ndec.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/chars.h"
 #include "runtime/console.h"
 #include "runtime/ctypes.h"
@@ -18,10 +23,19 @@
 
 namespace {
 
+// Appends s to the text in buf of size bytes, cut to what fits.
+void append_cut(char* buf, std::size_t size, const char* s) {
+    std::size_t n = std::strlen(buf);
+    std::size_t t = std::strlen(s);
+    if (n + t + 1 > size) t = size - n - 1;
+    std::memcpy(buf + n, s, t);
+    buf[n + t] = 0;
+}
+
 // Engineering notation, its mantissa grouped; only a rest with many characters can make
 // it outgrow the text, and that rest is cut.
 std::size_t engineering(vpr_val* x, char* text) {
-    std::size_t n = vpr_eng(x, text);
+    std::size_t n = eng_render(*x, text);
     if (n >= VPR_TEXT) text[n = VPR_TEXT - 1] = 0;
     return n;
 }
@@ -91,13 +105,16 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
     bool zero = x->finite && shows_zero(*x);
     if (x->finite && !zero && eng_by_exponent(x)) return engineering(x, text);
 
-    int dec = x->finite && !zero ? ndec_of(x) : 0;
+    int dec = 0;
+    if (x->finite && !zero) {
+        bool fixed = letter == 'f' || letter == 'F';
+        dec = fixed && ndec_whole(x->v.d)
+                  ? 0
+                  : ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT);
+    }
     // The rest behind the letter, as much as the format would take.
-    std::size_t room = VPR_FORM - 1 - vpr_realhead(dec, x->code == CF_DOUBLE);
     const char* rest = x->f.conv + 1;
-    std::size_t rn = 0;
-    while (rn < room && rest[rn])
-        ++rn;
+    std::size_t rn = vpr_restkept(rest, vpr_realhead(dec, x->code == CF_DOUBLE));
     if (zero) {
         // "0" or "-0" and the rest, unless the rest holds an exponent letter.
         if (!vpr_goes_eng(*x, false, rest, rn)) {
@@ -121,9 +138,9 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
     // hold the letter too.
     if (vpr_goes_eng(*x, num.expform, rest, rn)) return engineering(x, text);
 
-    if (rt_numlen(num) + vpr_numcommas(num) + rn < VPR_TEXT) {
+    if (rt_numlen(num) + group_commas(num) + rn < VPR_TEXT) {
         // The number, grouped as it is written, then the rest as it stands.
-        char* end = vpr_numwrite(text, num);
+        char* end = group_write(text, num);
         for (std::size_t i = 0; i < rn; ++i)  // a few characters: no library call
             end[i] = rest[i];
         end[rn] = 0;
@@ -146,7 +163,7 @@ std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
     if (!x->f.percent) append_cut(form, sizeof form, "%");
     append_cut(form, sizeof form, fmt);
     std::size_t n;
-    if (!vpr_fit(*x, form, text, &n)) return engineering(x, text);
+    if (!formatted_render(*x, form, text, &n)) return engineering(x, text);
     return n;
 }
 

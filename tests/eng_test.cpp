@@ -1,4 +1,6 @@
 // The powers of ten and the steps of the logarithm of the engineering notation stage.
+#include "prompt/eng.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "prompt/engten.h"
-#include "prompt/vpr_internal.h"
 #include "runtime/fpenv.h"
 #include "runtime/realscan.h"
 

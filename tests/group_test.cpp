@@ -1,10 +1,12 @@
+#include "prompt/group.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/realtext.h"
 
 namespace {
@@ -48,7 +50,7 @@ TEST(group, table) {
         char buf[VPR_TEXT + 4];
         std::memset(buf, '#', sizeof buf);
         std::strcpy(buf, c.before);
-        EXPECT_EQ(std::strlen(c.after), vpr_group(buf, std::strlen(buf), VPR_TEXT));
+        EXPECT_EQ(std::strlen(c.after), group_insert(buf, std::strlen(buf), VPR_TEXT));
         EXPECT_STREQ(c.after, buf) << '"' << c.before << '"';
         for (std::size_t i = VPR_TEXT; i < sizeof buf; ++i)
             EXPECT_EQ('#', buf[i]);
@@ -92,9 +94,9 @@ TEST(group, numwrite_table) {
         rt_laydigits(&num, f, neg, rt_realspec{'f', false, static_cast<std::uint64_t>(c.dec)});
         char buf[VPR_WORK];
         std::memset(buf, '#', sizeof buf);
-        char* end = vpr_numwrite(buf, num);
+        char* end = group_write(buf, num);
         std::size_t n = static_cast<std::size_t>(end - buf);
-        EXPECT_EQ(rt_numlen(num) + vpr_numcommas(num), n) << c.want;
+        EXPECT_EQ(rt_numlen(num) + group_commas(num), n) << c.want;
         EXPECT_EQ(std::string(c.want), std::string(buf, n));
         for (std::size_t i = n; i < sizeof buf; ++i)
             EXPECT_EQ('#', buf[i]) << c.want;

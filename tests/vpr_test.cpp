@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "prompt/formatted.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
 #include "runtime/fpbits.h"
@@ -612,7 +613,7 @@ TEST(vpr, fitting_against_every_width_and_precision) {
         vpr_val x = vpr_fetch(kind.code, held, form.c_str());
         char got[VPR_WORK];
         std::size_t n = 0;
-        bool fitted = vpr_fit(x, form.c_str(), got, &n);
+        bool fitted = formatted_render(x, form.c_str(), got, &n);
         if (fitted != !eng || (fitted && want != std::string(got, n))) {
             ++failures;
             ADD_FAILURE() << '"' << form << "\": \"" << (fitted ? std::string(got, n) : "eng")
