@@ -11,12 +11,11 @@
 #include "prompt/eng.h"
 
 #include <bit>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 
-#include "prompt/divpow10.h"
 #include "prompt/engten.h"
+#include "prompt/group.h"
 #include "prompt/ndec.h"
 #include "prompt/prompt.h"
 #include "prompt/vprval.h"
@@ -128,43 +127,6 @@ double split(double v, bool single, int* exponent, rt_digits* mform) {
 
 }  // namespace
 
-char* eng_mantissa(char* out, const rt_digits& f, bool neg, int dec) {
-    // The digits kept: the whole part's f.e + 1 (1 to 4) and dec (0 to 10), at most 14, so
-    // the form always has a next digit to round on and the division is by 10^2 or more.
-    int k = f.e + 1 + dec;
-    assert(f.e >= 0 && f.e <= 3 && dec >= 0 && dec <= NDEC_MAX);
-    std::uint64_t scale = VPR_TEN[static_cast<std::size_t>(RT_DIGITS - k)];
-    std::uint64_t head = vpr_divpow10(f.m, RT_DIGITS - k);
-    // Half away from zero on the next digit: the rest is at least half the scale exactly
-    // when that digit is 5 or more. The carry of 9s makes head 10^k: one digit more in the
-    // whole part (999.99999999999990 with no decimals is 1000), never more than four: a
-    // mantissa of four whole digits is 1000 or a few units in the last place above (the
-    // product of step 4 is at most 10 give or take two roundings, times 100), whose form
-    // holds zeros from the 5th to the 15th digit, so no carry reaches its whole part.
-    head += 2 * (f.m - head * scale) >= scale;
-    int whole = f.e + 1 + (head == VPR_TEN[static_cast<std::size_t>(k)]);
-    // Up to 15 digits, leading zeros included, by two eight-digit writes.
-    char d[16];
-    rt_digits8(d, static_cast<std::uint32_t>(head / 100000000));
-    rt_digits8(d + 8, static_cast<std::uint32_t>(head % 100000000));
-    const char* p = d + 16 - (whole + dec);
-    if (neg) *out++ = '-';
-    // The one possible comma: in front of the last three digits of a four-digit whole part.
-    if (whole == 4) {
-        *out++ = *p++;
-        *out++ = ',';
-        whole = 3;
-    }
-    for (int i = 0; i < whole; ++i)
-        *out++ = *p++;
-    if (dec > 0) {
-        *out++ = '.';
-        for (int i = 0; i < dec; ++i)
-            *out++ = *p++;
-    }
-    return out;
-}
-
 std::size_t eng_render(const vpr_val& x, char* text) {
     bool single = x.code == CF_FLOAT;
     int exponent;
@@ -181,7 +143,11 @@ std::size_t eng_render(const vpr_val& x, char* text) {
     std::size_t rn = vpr_restkept(rest, vpr_realhead(dec, !single) + (sizeof " E%-d" - 1));
 
     // Steps 9 and 10: the mantissa in fixed notation, grouped, " E", the exponent, the rest.
-    char* end = eng_mantissa(text, form, neg, dec);
+    // Its form's exponent is 0 to 3, so it keeps 1 to 14 digits. A mantissa of four whole
+    // digits is 1000 or a few units in the last place above (the product of step 4 is at
+    // most 10 give or take two roundings, times 100): zeros from its 5th to its 15th digit,
+    // so no carry lengthens it to five.
+    char* end = form.m == 0 ? (*text = '0', text + 1) : group_fixed(text, form, neg, dec);
     *end++ = ' ';
     *end++ = 'E';
     end = rt_itoa(end, exponent);

@@ -1,8 +1,12 @@
 // Digit grouping: commas every three digits of a number's integer part, in place.
 #include "prompt/group.h"
 
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 
+#include "prompt/divpow10.h"
+#include "prompt/prompt.h"
 #include "prompt/vprval.h"
 #include "runtime/chars.h"
 #include "runtime/realtext.h"
@@ -70,4 +74,42 @@ char* group_write(char* out, const rt_num& num) {
         from += 3;
     }
     return end;
+}
+
+char* group_fixed(char* out, const rt_digits& f, bool neg, int dec) {
+    // The k digits kept, 1 to 15: the form always has a next digit to round on, and the
+    // division is by 10 or more.
+    int k = f.e + 1 + dec;
+    assert(f.m != 0 && k >= 1 && k <= RT_DIGITS - 1 && dec >= 0 && dec <= NDEC_MAX);
+    auto j = static_cast<std::size_t>(RT_DIGITS - k);
+    std::uint64_t head = vpr_divpow10(f.m, RT_DIGITS - k);
+    // Half away from zero on the next digit: the rest is at least half the scale exactly
+    // when that digit is 5 or more. The carry of 9s makes head 10^k, one digit more.
+    head += 2 * (f.m - head * VPR_TEN[j]) >= VPR_TEN[j];
+    int len = k + (head == VPR_TEN[static_cast<std::size_t>(k)]);
+    // Up to 16 digits, leading zeros included, by two eight-digit writes.
+    char d[16];
+    rt_digits8(d, static_cast<std::uint32_t>(head / 100000000));
+    rt_digits8(d + 8, static_cast<std::uint32_t>(head % 100000000));
+    const char* p = d + 16 - len;
+    if (neg) *out++ = '-';
+    // The whole part, a comma in front of each group of three but the first; 0 when all
+    // the digits lie behind the point.
+    int whole = len - dec;
+    if (whole <= 0) {
+        *out++ = '0';
+    } else {
+        for (int i = 0, lead = (whole - 1) % 3 + 1; i < whole; ++i) {
+            if (i >= lead && (i - lead) % 3 == 0) *out++ = ',';
+            *out++ = *p++;
+        }
+    }
+    if (dec > 0) {
+        *out++ = '.';
+        for (int i = whole; i < 0; ++i)  // the zeros between the point and the digits
+            *out++ = '0';
+        for (int i = whole > 0 ? whole : 0; i < len; ++i)
+            *out++ = *p++;
+    }
+    return out;
 }

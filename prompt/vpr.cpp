@@ -128,6 +128,26 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
         }
         return engineering(x, text);
     }
+    if (x->finite && (letter == 'f' || letter == 'F')) {
+        // Under f the number is written straight from its form where it keeps 1 to 15
+        // digits (a finite value here is 2^-30 or more and has a digit at the ninth
+        // decimal or in front of it, and NDEC_MAX decimals at most: at least one is kept);
+        // beyond, in the 31 whole digits and the decimals of a large value, the general
+        // layout writes the digits past the 16th as zeros. The rest is then checked for an
+        // exponent letter, and the whole for the text's length.
+        const rt_digits& f = vpr_digits(x);
+        int k = f.e + 1 + dec;
+        if (k >= 1 && k < RT_DIGITS) {
+            if (vpr_goes_eng(*x, false, rest, rn)) return engineering(x, text);
+            char* end = group_fixed(text, f, x->neg, dec);
+            auto n = static_cast<std::size_t>(end - text);
+            if (n + rn >= VPR_TEXT) return engineering(x, text);
+            for (std::size_t i = 0; i < rn; ++i)
+                end[i] = rest[i];
+            end[rn] = 0;
+            return n + rn;
+        }
+    }
     rt_num num;
     rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
     if (x->finite)

@@ -1,13 +1,10 @@
 // The powers of ten and the steps of the logarithm of the engineering notation stage.
-#include "prompt/eng.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <string>
 
 #include "prompt/engten.h"
 #include "runtime/fpenv.h"
@@ -64,47 +61,6 @@ TEST(eng_ten, log_steps_are_where_the_correctly_rounded_log10_steps) {
 #else
     GTEST_SKIP() << "MPFR not installed";
 #endif
-}
-
-// The mantissa laid out from its 16-digit form: one division, the rounding half away from
-// zero on the next digit and its carry, the point, and the one comma of a four-digit whole
-// part; nothing written behind it.
-struct mantissa_case {
-    std::uint64_t m;
-    int e;
-    bool neg;
-    int dec;
-    const char* want;
-};
-
-const mantissa_case MANTISSA_CASES[] = {
-    {0, 0, false, 0, "0"},
-    {1000000000000000, 0, false, 0, "1"},
-    {1500000000000000, 0, false, 1, "1.5"},
-    {1500000000000000, 0, true, 1, "-1.5"},
-    {4999999999999999, 0, false, 0, "5"},      // the next digit 9
-    {4449999999999999, 1, false, 0, "44"},     // the next digit 4: no rounding twice
-    {1234500000000000, 3, false, 0, "1,235"},  // half away from zero
-    {1000000000000000, 3, true, 2, "-1,000.00"},
-    {9995000000000000, 1, false, 2, "99.95"},
-    {9995000000000000, 1, false, 1, "100.0"},  // the carry lengthens the whole part
-    {9999999999999999, 2, false, 0, "1,000"},  // and gives it its comma
-    {9999999999999999, 2, true, NDEC_MAX, "-1,000.0000000000"},
-    {1234567890123456, 3, false, NDEC_MAX, "1,234.5678901235"},  // 14 digits kept
-    {1234567890123449, 3, false, NDEC_MAX, "1,234.5678901234"},
-    {1000000000000001, 3, false, NDEC_MAX, "1,000.0000000000"},
-};
-
-TEST(eng_mantissa, table) {
-    for (const mantissa_case& c : MANTISSA_CASES) {
-        char buf[32];
-        std::memset(buf, '#', sizeof buf);
-        char* end = eng_mantissa(buf, rt_digits{c.e, c.m}, c.neg, c.dec);
-        auto n = static_cast<std::size_t>(end - buf);
-        EXPECT_EQ(std::string(c.want), std::string(buf, n)) << c.m << " at " << c.e;
-        for (std::size_t i = n; i < sizeof buf; ++i)
-            EXPECT_EQ('#', buf[i]) << c.want;
-    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "prompt/prompt.h"
 #include "prompt/vprval.h"
 #include "runtime/realtext.h"
 
@@ -98,6 +99,57 @@ TEST(group, numwrite_table) {
         std::size_t n = static_cast<std::size_t>(end - buf);
         EXPECT_EQ(rt_numlen(num) + group_commas(num), n) << c.want;
         EXPECT_EQ(std::string(c.want), std::string(buf, n));
+        for (std::size_t i = n; i < sizeof buf; ++i)
+            EXPECT_EQ('#', buf[i]) << c.want;
+    }
+}
+
+// A real in fixed notation from its 16-digit form: one division, the rounding half away
+// from zero on the next digit and its carry, the whole part with its commas, the point,
+// the zeros in front of the first digit; nothing written behind it. The engineering
+// mantissas (exponent 0 to 3) and the straight layout's numbers under f.
+struct fixed_case {
+    std::uint64_t m;
+    int e;
+    bool neg;
+    int dec;
+    const char* want;
+};
+
+const fixed_case FIXED_CASES[] = {
+    {1000000000000000, 0, false, 0, "1"},
+    {1500000000000000, 0, false, 1, "1.5"},
+    {1500000000000000, 0, true, 1, "-1.5"},
+    {4999999999999999, 0, false, 0, "5"},      // the next digit 9
+    {4449999999999999, 1, false, 0, "44"},     // the next digit 4: no rounding twice
+    {1234500000000000, 3, false, 0, "1,235"},  // half away from zero
+    {1000000000000000, 3, true, 2, "-1,000.00"},
+    {9995000000000000, 1, false, 2, "99.95"},
+    {9995000000000000, 1, false, 1, "100.0"},  // the carry lengthens the whole part
+    {9999999999999999, 2, false, 0, "1,000"},  // and gives it its comma
+    {9999999999999999, 2, true, NDEC_MAX, "-1,000.0000000000"},
+    {1234567890123456, 3, false, NDEC_MAX, "1,234.5678901235"},  // 14 digits kept
+    {1234567890123449, 3, false, NDEC_MAX, "1,234.5678901234"},
+    {1000000000000001, 3, false, NDEC_MAX, "1,000.0000000000"},
+    // behind the point: zeros in front of the digits, a carry up to the units
+    {1230000000000000, -3, false, 5, "0.00123"},
+    {9990000000000000, -2, true, 3, "-0.100"},
+    {9999000000000000, -1, false, 3, "1.000"},
+    {1000000000000000, -9, false, 9, "0.000000001"},
+    {9500000000000000, -9, false, 9, "0.000000010"},  // one digit kept, rounded up
+    // 15 digits kept, the most: four commas, the carry to 16 digits
+    {1234567890123456, 14, false, 0, "123,456,789,012,346"},
+    {9999999999999995, 14, true, 0, "-1,000,000,000,000,000"},
+    {1234567890123456, 5, false, 9, "123,456.789012346"},
+};
+
+TEST(group, fixed_table) {
+    for (const fixed_case& c : FIXED_CASES) {
+        char buf[48];
+        std::memset(buf, '#', sizeof buf);
+        char* end = group_fixed(buf, rt_digits{c.e, c.m}, c.neg, c.dec);
+        auto n = static_cast<std::size_t>(end - buf);
+        EXPECT_EQ(std::string(c.want), std::string(buf, n)) << c.m << " at " << c.e;
         for (std::size_t i = n; i < sizeof buf; ++i)
             EXPECT_EQ('#', buf[i]) << c.want;
     }
