@@ -87,10 +87,11 @@ char* group_fixed(char* out, const rt_digits& f, bool neg, int dec) {
     // when that digit is 5 or more. The carry of 9s makes head 10^k, one digit more.
     head += 2 * (f.m - head * VPR_TEN[j]) >= VPR_TEN[j];
     int len = k + (head == VPR_TEN[static_cast<std::size_t>(k)]);
-    // Up to 16 digits, leading zeros included, by two eight-digit writes.
+    // Up to 16 digits, leading zeros included, by one eight-digit write or two.
+    constexpr std::uint64_t TEN8 = 100000000;
     char d[16];
-    rt_digits8(d, static_cast<std::uint32_t>(head / 100000000));
-    rt_digits8(d + 8, static_cast<std::uint32_t>(head % 100000000));
+    if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(head / TEN8));
+    rt_digits8(d + 8, static_cast<std::uint32_t>(head % TEN8));
     const char* p = d + 16 - len;
     if (neg) *out++ = '-';
     // The whole part, a comma in front of each group of three but the first; 0 when all
@@ -99,9 +100,16 @@ char* group_fixed(char* out, const rt_digits& f, bool neg, int dec) {
     if (whole <= 0) {
         *out++ = '0';
     } else {
-        for (int i = 0, lead = (whole - 1) % 3 + 1; i < whole; ++i) {
-            if (i >= lead && (i - lead) % 3 == 0) *out++ = ',';
+        int lead = (whole - 1) % 3 + 1;
+        for (int i = 0; i < lead; ++i)
             *out++ = *p++;
+        for (int i = lead; i < whole; i += 3) {
+            out[0] = ',';
+            out[1] = p[0];
+            out[2] = p[1];
+            out[3] = p[2];
+            out += 4;
+            p += 3;
         }
     }
     if (dec > 0) {
