@@ -70,6 +70,18 @@ const vpr_case VPR_CASES[] = {
     {"", hold(1234.5), "lg", "1,234.5"},
     {"", hold(12345.678901234), "lg", "12,345.6789"},
     {"", hold(1234.5), "le", "1.2345 E3"},
+    // under g the exponent after rounding to the count's digits decides the form: -4 and
+    // below the count fixed, -5 and from the count on the exponent form
+    {"", hold(0.0001), "lg", "0.0001"},
+    {"", hold(0.00001), "lg", "10 E-6"},
+    {"", hold(0.000099999999999), "lg", "0.0001"},  // the rounding carries into -4
+    {"", hold(-0.00012345), "lG", "-0.00012345"},
+    {"", hold(999999999.5), "lg", "999,999,999.5"},
+    {"", hold(9999999999.0), "lg", "9,999,999,999"},
+    {"", hold(1234567890.5), "lg", "1,234,567,891"},  // ten digits, NDEC_MAX
+    {"", hold(123456789.25), "lg", "123,456,789.3"},
+    {"", hold(99999.99999999999), "lg", "100 E3"},  // carries to the count's exponent
+    {"", hold(9.9999999996), "lg", "10 E0"},
     {"", hold(0.75), "%.4lf", "0.7500"},
     {"Width", hold(2.5), "lf\n", "Width = 2.5\r\n"},
     {"Width", hold(2.5), "\nlf", "Width = 2.5\r\n"},
