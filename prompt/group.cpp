@@ -77,10 +77,11 @@ char* group_write(char* out, const rt_num& num) {
 }
 
 char* group_fixed(char* out, const rt_digits& f, bool neg, int dec) {
-    // The k digits kept, 1 to 15: the form always has a next digit to round on, and the
-    // division is by 10 or more.
+    // The k digits kept, 0 to 15: the form always has a next digit to round on, and the
+    // division is by 10 or more. With none kept the first digit is the next one, and the
+    // number is 0 or 1 in the last place.
     int k = f.e + 1 + dec;
-    assert(f.m != 0 && k >= 1 && k <= RT_DIGITS - 1 && dec >= 0 && dec <= NDEC_MAX);
+    assert(f.m != 0 && k >= 0 && k <= RT_DIGITS - 1 && dec >= 0 && dec <= NDEC_MAX);
     auto j = static_cast<std::size_t>(RT_DIGITS - k);
     std::uint64_t head = vpr_divpow10(f.m, RT_DIGITS - k);
     // Half away from zero on the next digit: the rest is at least half the scale exactly

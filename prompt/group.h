@@ -23,7 +23,7 @@ inline std::size_t group_commas(const rt_num& num) {
 }
 
 // A finite real in fixed notation with dec decimals (0 to NDEC_MAX) from its 16-digit form
-// f, negative when neg, where the digits kept, f.e + 1 + dec, are 1 to 15: the kept digits
+// f, negative when neg, where the digits kept, f.e + 1 + dec, are 0 to 15: the kept digits
 // rounded half away from zero on the form's next digit, with the carry of 9s, the whole
 // part with its commas (0 when every digit lies behind the point), the point and the
 // decimals. Returns the end, no terminator: 1 + 15 + 4 + 1 + NDEC_MAX characters at most.

@@ -154,9 +154,10 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
         // NDEC_MAX); the exponent after rounding to them decides the form: the form's,
         // or one more where the rounding carries (all p digits 9s, the next 5 or more).
         // The exponent form goes to engineering notation; the fixed one shows p - 1 - X
-        // decimals, which the fixed writer lays out (1 to p digits kept: where p digits
-        // carry, p - 1 carry as well, to the same power of ten), less the zeros at the
-        // end of the decimals, and the point when none is left.
+        // decimals, which the fixed writer lays out (0 to p digits kept: where p digits
+        // carry, p - 1 carry as well, to the same power of ten, and with p = 1 none kept
+        // rounds the first digit up to 1 in the last place), less the zeros at the end of
+        // the decimals, and the point when none is left.
         const rt_digits& f = vpr_digits(x);
         int p = dec == 0 ? 1 : dec;
         int j = RT_DIGITS - p;

@@ -137,6 +137,8 @@ const fixed_case FIXED_CASES[] = {
     {9999000000000000, -1, false, 3, "1.000"},
     {1000000000000000, -9, false, 9, "0.000000001"},
     {9500000000000000, -9, false, 9, "0.000000010"},  // one digit kept, rounded up
+    {9000000000000000, -5, false, 4, "0.0001"},       // none kept: the first digit rounds
+    {4000000000000000, -5, true, 4, "-0.0000"},       // up, or to zero with the minus kept
     // 15 digits kept, the most: four commas, the carry to 16 digits
     {1234567890123456, 14, false, 0, "123,456,789,012,346"},
     {9999999999999995, 14, true, 0, "-1,000,000,000,000,000"},
