@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "prompt/divpow10.h"
 #include "prompt/eng.h"
 #include "prompt/formatted.h"
 #include "prompt/group.h"
@@ -148,39 +147,6 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
             end[rn] = 0;
             return n + rn;
         }
-    }
-    if (x->finite && (letter == 'g' || letter == 'G') && vpr_digits(x).m != 0) {
-        // Under g the count is of significant digits, p = dec (0 counting as 1, at most
-        // NDEC_MAX); the exponent after rounding to them decides the form: the form's,
-        // or one more where the rounding carries (all p digits 9s, the next 5 or more).
-        // The exponent form goes to engineering notation; the fixed one shows p - 1 - X
-        // decimals, which the fixed writer lays out (0 to p digits kept: where p digits
-        // carry, p - 1 carry as well, to the same power of ten, and with p = 1 none kept
-        // rounds the first digit up to 1 in the last place), less the zeros at the end of
-        // the decimals, and the point when none is left.
-        const rt_digits& f = vpr_digits(x);
-        int p = dec == 0 ? 1 : dec;
-        int j = RT_DIGITS - p;
-        std::uint64_t head = vpr_divpow10(f.m, j);
-        auto scale = VPR_TEN[static_cast<std::size_t>(j)];
-        bool carries =
-            head + (2 * (f.m - head * scale) >= scale) == VPR_TEN[static_cast<std::size_t>(p)];
-        int exponent = f.e + carries;
-        if (exponent < -4 || exponent >= p || vpr_goes_eng(*x, false, rest, rn))
-            return engineering(x, text);
-        int decimals = p - 1 - exponent;
-        char* end = group_fixed(text, f, x->neg, decimals);
-        if (decimals > 0) {
-            while (end[-1] == '0')
-                --end;
-            if (end[-1] == '.') --end;
-        }
-        auto n = static_cast<std::size_t>(end - text);
-        if (n + rn >= VPR_TEXT) return engineering(x, text);
-        for (std::size_t i = 0; i < rn; ++i)
-            end[i] = rest[i];
-        end[rn] = 0;
-        return n + rn;
     }
     rt_num num;
     rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
