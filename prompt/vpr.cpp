@@ -47,12 +47,14 @@ int exponent_bound(double v) {
     return rt_log10pow2(std::max(rt_dfield(rt_dmag(v)), 1) - RT_DBL_BIAS);
 }
 
-// Whether a whole part of the given length, with its sign and commas, is too long for
-// the text: under f it cannot be shortened by the rounding or the decimals.
-bool whole_too_long(bool neg, int e) {
-    std::size_t whole = e >= 0 ? static_cast<std::size_t>(e) + 1 : 1;
-    return neg + whole + (whole - 1) / 3 >= VPR_TEXT;
-}
+// Under f, the least magnitudes whose grouped whole part is too long for the text: a form's
+// exponent of 30 (31 digits and 10 commas) without a sign, of 29 (30 digits, 9 commas and
+// the minus) with one. Rounding to 16 digits is monotone, so the exponent reaches 30 from
+// the least double at or above 9.9999999999999995e29, the point half way below 10^30,
+// and 29 from the least at or above 9.9999999999999995e28: one comparison of the bits.
+constexpr std::uint64_t WHOLE_TOO_LONG[2] = {rt_dbits(0x1.93e5939a08ceap+99),   // 1e30
+                                             rt_dbits(0x1.431e0fae6d722p+96)};  // 1e29 and up
+static_assert(VPR_TEXT == 40);  // the exponents above are this text's
 
 // Whether the finite real x goes to engineering notation under its letter whatever its
 // decimals, as its exponent alone decides:
@@ -62,10 +64,8 @@ bool whole_too_long(bool neg, int e) {
 //   exponent by one at most); the bound decides, so such a value is never reduced to its
 //   16 digits, and a value it leaves undecided is laid out, which finds the same;
 // - f and F: the grouped whole part alone, which neither the rounding nor the decimals
-//   can shorten, is too long for the text. The 16-digit form's exponent is q or q + 1
-//   (the rounding to 16 digits may reach the next power of ten), and the test grows
-//   with it: where the two candidates agree they decide, and only where they part (a
-//   whole part of 30 or 31 digits, by the sign and the commas) is the form made.
+//   can shorten, is too long for the text: by the magnitude's bits against the least
+//   that makes it so, never by the value's own digits.
 bool eng_by_exponent(vpr_val* x) {
     switch (*x->f.conv) {
         case 'e':
@@ -76,12 +76,8 @@ bool eng_by_exponent(vpr_val* x) {
             int q = exponent_bound(x->v.d);
             return q >= NDEC_MAX || q + 1 < -5;
         }
-        default: {
-            int q = exponent_bound(x->v.d);
-            bool low = whole_too_long(x->neg, q);
-            if (low == whole_too_long(x->neg, q + 1)) return low;
-            return whole_too_long(x->neg, vpr_digits(x).e);
-        }
+        default:
+            return rt_dmag(x->v.d) >= WHOLE_TOO_LONG[x->neg];
     }
 }
 

@@ -53,8 +53,8 @@ const vpr_case VPR_CASES[] = {
     {"", hold(-0.0), "lf", "0"},
     {"", hold(-0x1p-31f), "f", "-0"},
     {"", hold(0x1p-31), "lf E", "465.661287308 E-12 E"},  // the rest's E: engineering
-    // under f a whole part of 31 digits (30 with a minus) goes to engineering notation:
-    // the binary exponent leaves 29 or 30 as the form's exponent, which then decides
+    // under f a whole part of 31 digits (30 with a minus) goes to engineering notation,
+    // from the least magnitude whose form has them on, and not one double below
     {"", hold(1e30), "lf", "1 E30"},
     {"", hold(0x1.93e5939a08ce9p+99), "lf", "999,999,999,999,999,900,000,000,000,000"},
     {"", hold(-1e29), "lf", "-99,999,999,999,999,990,000,000,000,000"},
