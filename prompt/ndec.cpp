@@ -9,6 +9,8 @@
 // is the distance D = |R - F|, an integer of the digits, give or take 1.61: where D lies
 // at least NDEC_MARGIN units from the tolerance the answer is plain; only between is the
 // read-back made.
+#include "prompt/ndec.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -17,7 +19,7 @@
 
 #include "prompt/divpow10.h"
 #include "prompt/prompt.h"
-#include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/fpbits.h"
 #include "runtime/fpenv.h"
 #include "runtime/realscan.h"
@@ -215,9 +217,9 @@ int ndec_single(const rt_digits& f, bool neg, double v, char letter) {
     }
 }
 
-// Whether v is a whole number of at most 16 significant digits: its text without decimals
-// is the number itself and reads back exactly.
-bool whole16(double v) {
+}  // namespace
+
+bool ndec_whole(double v) {
     constexpr std::uint64_t TEN16 = 10000000000000000;
     rt_dsig s = rt_dsplit(rt_dbits(v));
     if (s.exp >= 0) return s.exp < 11 && s.sig << s.exp < TEN16;  // sig < 2^53
@@ -226,19 +228,13 @@ bool whole16(double v) {
     return (s.sig & ((std::uint64_t{1} << drop) - 1)) == 0 && s.sig >> drop < TEN16;
 }
 
-}  // namespace
-
-int ndec_of(vpr_val* x) {
-    char letter = *x->f.conv;
+int ndec_form(double v, const rt_digits& f, bool neg, char letter, bool single) {
     bool fixed = letter == 'f' || letter == 'F';
-    if (fixed && whole16(x->v.d)) return 0;  // no trial: 2, 1500, -1234567 take none
-    const rt_digits& f = vpr_digits(x);
     if (f.m == 0 || f.e <= TINY_EXP) return 0;
     // Under f a whole part with its sign of NDEC_WHOLE_MAX characters or more (1e79 and
     // above) gets NDEC_MAX, though its text without decimals would read back exactly.
-    if (fixed && f.e + 1 + x->neg >= NDEC_WHOLE_MAX) return NDEC_MAX;
-    return x->code == CF_FLOAT ? ndec_single(f, x->neg, x->v.d, letter)
-                               : ndec_double(f, x->neg, x->v.d, letter);
+    if (fixed && f.e + 1 + neg >= NDEC_WHOLE_MAX) return NDEC_MAX;
+    return single ? ndec_single(f, neg, v, letter) : ndec_double(f, neg, v, letter);
 }
 
 int prompt_c::ndec(const void* value, const char* fmt) {
@@ -250,7 +246,13 @@ int prompt_c::ndec(const void* value, const char* fmt) {
 
 int ndec_code(const void* value, const fmt_code& f, std::int8_t code) {
     if (!f.conv || !value) return 0;  // nothing is read
-    vpr_val x = vpr_fetch(f, code == CF_FLOAT ? CF_FLOAT : CF_DOUBLE, value);
-    if (!x.finite) return NDEC_MAX;  // no text reads back as these
-    return ndec_of(&x);
+    bool single = code == CF_FLOAT;
+    double v =
+        single ? rt_widen(*static_cast<const float*>(value)) : *static_cast<const double*>(value);
+    if (!rt_isfinite(v)) return NDEC_MAX;  // no text reads back as these
+    char letter = *f.conv;
+    if ((letter == 'f' || letter == 'F') && ndec_whole(v)) return 0;  // no trial
+    rt_digits form;
+    rt_todigits(v, &form);
+    return ndec_form(v, form, rt_dsign(v) && rt_dmag(v) != 0, letter, single);
 }

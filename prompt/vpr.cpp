@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "prompt/eng.h"
+#include "prompt/formatted.h"
+#include "prompt/group.h"
+#include "prompt/ndec.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/chars.h"
 #include "runtime/console.h"
 #include "runtime/ctypes.h"
@@ -18,10 +23,19 @@
 
 namespace {
 
+// Appends s to the text in buf of size bytes, cut to what fits.
+void append_cut(char* buf, std::size_t size, const char* s) {
+    std::size_t n = std::strlen(buf);
+    std::size_t t = std::strlen(s);
+    if (n + t + 1 > size) t = size - n - 1;
+    std::memcpy(buf + n, s, t);
+    buf[n + t] = 0;
+}
+
 // Engineering notation, its mantissa grouped; only a rest with many characters can make
 // it outgrow the text, and that rest is cut.
 std::size_t engineering(vpr_val* x, char* text) {
-    std::size_t n = vpr_eng(x, text);
+    std::size_t n = eng_render(*x, text);
     if (n >= VPR_TEXT) text[n = VPR_TEXT - 1] = 0;
     return n;
 }
@@ -33,6 +47,15 @@ int exponent_bound(double v) {
     return rt_log10pow2(std::max(rt_dfield(rt_dmag(v)), 1) - RT_DBL_BIAS);
 }
 
+// Under f, the least magnitudes whose grouped whole part is too long for the text: a form's
+// exponent of 30 (31 digits and 10 commas) without a sign, of 29 (30 digits, 9 commas and
+// the minus) with one. Rounding to 16 digits is monotone, so the exponent reaches 30 from
+// the least double at or above 9.9999999999999995e29, the point half way below 10^30,
+// and 29 from the least at or above 9.9999999999999995e28: one comparison of the bits.
+constexpr std::uint64_t WHOLE_TOO_LONG[2] = {rt_dbits(0x1.93e5939a08ceap+99),   // 1e30
+                                             rt_dbits(0x1.431e0fae6d722p+96)};  // 1e29 and up
+static_assert(VPR_TEXT == 40);  // the exponents above are this text's
+
 // Whether the finite real x goes to engineering notation under its letter whatever its
 // decimals, as its exponent alone decides:
 // - e and E: every value renders with its exponent letter, which the stage replaces;
@@ -41,7 +64,8 @@ int exponent_bound(double v) {
 //   exponent by one at most); the bound decides, so such a value is never reduced to its
 //   16 digits, and a value it leaves undecided is laid out, which finds the same;
 // - f and F: the grouped whole part alone, which neither the rounding nor the decimals
-//   can shorten, is too long for the text: the form's, which the layout is made of.
+//   can shorten, is too long for the text: by the magnitude's bits against the least
+//   that makes it so, never by the value's own digits.
 bool eng_by_exponent(vpr_val* x) {
     switch (*x->f.conv) {
         case 'e':
@@ -52,12 +76,21 @@ bool eng_by_exponent(vpr_val* x) {
             int q = exponent_bound(x->v.d);
             return q >= NDEC_MAX || q + 1 < -5;
         }
-        default: {
-            int e = vpr_digits(x).e;
-            std::size_t whole = e >= 0 ? static_cast<std::size_t>(e) + 1 : 1;
-            return x->neg + whole + (whole - 1) / 3 >= VPR_TEXT;
-        }
+        default:
+            return rt_dmag(x->v.d) >= WHOLE_TOO_LONG[x->neg];
     }
+}
+
+// Under f and F, whether the finite real x shows as "0" (or "-0") by its binary exponent
+// alone: a magnitude below 2^-30 (9.3e-10) lies below NDEC_EPS and below a half, so the
+// text of the count 0, its form's digits rounded half away from zero at the units, is
+// "0" or "-0", which reads back as zero, within NDEC_EPS of the value: ndec is 0 and that
+// text is the layout. A negative value keeps its minus, negative zero has none.
+constexpr int ZERO_BELOW = -30;
+static_assert(0x1p-30 < 1e-9);  // NDEC_EPS
+bool shows_zero(const vpr_val& x) {
+    char letter = *x.f.conv;
+    return (letter == 'f' || letter == 'F') && rt_dfield(rt_dmag(x.v.d)) < RT_DBL_BIAS + ZERO_BELOW;
 }
 
 // A real under a format code without '%', with the fewest decimals: laid out from its
@@ -65,15 +98,52 @@ bool eng_by_exponent(vpr_val* x) {
 // renders it, the rest cut so that the format fits the format buffer.
 std::size_t fewest_decimals(vpr_val* x, char* text) {
     char letter = *x->f.conv;
-    if (x->finite && eng_by_exponent(x)) return engineering(x, text);
+    bool zero = x->finite && shows_zero(*x);
+    if (x->finite && !zero && eng_by_exponent(x)) return engineering(x, text);
 
-    int dec = x->finite ? ndec_of(x) : 0;
+    int dec = 0;
+    if (x->finite && !zero) {
+        bool fixed = letter == 'f' || letter == 'F';
+        dec = fixed && ndec_whole(x->v.d)
+                  ? 0
+                  : ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT);
+    }
     // The rest behind the letter, as much as the format would take.
-    std::size_t room = VPR_FORM - 1 - vpr_realhead(dec, x->code == CF_DOUBLE);
     const char* rest = x->f.conv + 1;
-    std::size_t rn = 0;
-    while (rn < room && rest[rn])
-        ++rn;
+    std::size_t rn = vpr_restkept(rest, vpr_realhead(dec, x->code == CF_DOUBLE));
+    if (zero) {
+        // "0" or "-0" and the rest, unless the rest holds an exponent letter.
+        if (!vpr_goes_eng(*x, false, rest, rn)) {
+            std::size_t n = 0;
+            if (x->neg) text[n++] = '-';
+            text[n++] = '0';
+            for (std::size_t i = 0; i < rn; ++i)
+                text[n++] = rest[i];
+            text[n] = 0;
+            return n;
+        }
+        return engineering(x, text);
+    }
+    if (x->finite && (letter == 'f' || letter == 'F')) {
+        // Under f the number is written straight from its form where it keeps 1 to 15
+        // digits (a finite value here is 2^-30 or more and has a digit at the ninth
+        // decimal or in front of it, and NDEC_MAX decimals at most: at least one is kept);
+        // beyond, in the 31 whole digits and the decimals of a large value, the general
+        // layout writes the digits past the 16th as zeros. The rest is then checked for an
+        // exponent letter, and the whole for the text's length.
+        const rt_digits& f = vpr_digits(x);
+        int k = f.e + 1 + dec;
+        if (k >= 1 && k < RT_DIGITS) {
+            if (vpr_goes_eng(*x, false, rest, rn)) return engineering(x, text);
+            char* end = group_fixed(text, f, x->neg, dec);
+            auto n = static_cast<std::size_t>(end - text);
+            if (n + rn >= VPR_TEXT) return engineering(x, text);
+            for (std::size_t i = 0; i < rn; ++i)
+                end[i] = rest[i];
+            end[rn] = 0;
+            return n + rn;
+        }
+    }
     rt_num num;
     rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
     if (x->finite)
@@ -84,9 +154,9 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
     // hold the letter too.
     if (vpr_goes_eng(*x, num.expform, rest, rn)) return engineering(x, text);
 
-    if (rt_numlen(num) + vpr_numcommas(num) + rn < VPR_TEXT) {
+    if (rt_numlen(num) + group_commas(num) + rn < VPR_TEXT) {
         // The number, grouped as it is written, then the rest as it stands.
-        char* end = vpr_numwrite(text, num);
+        char* end = group_write(text, num);
         for (std::size_t i = 0; i < rn; ++i)  // a few characters: no library call
             end[i] = rest[i];
         end[rn] = 0;
@@ -109,7 +179,7 @@ std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
     if (!x->f.percent) append_cut(form, sizeof form, "%");
     append_cut(form, sizeof form, fmt);
     std::size_t n;
-    if (!vpr_fit(*x, form, text, &n)) return engineering(x, text);
+    if (!formatted_render(*x, form, text, &n)) return engineering(x, text);
     return n;
 }
 
@@ -125,26 +195,42 @@ void prompt_c::vpru(const char* label, const void* value, const char* fmt, const
     vpr_show(label, value, fmt, f, f.code, unit ? unit : "");
 }
 
-void vpr_show(const char* label, const void* value, const char* fmt, const fmt_code& f,
-              std::int8_t code, const char* unit) {
-    // A bad format code, or nothing to show: the error lines, nothing read.
-    if (code < 0 || !value || !fmt) {
-        rt_concall call;  // the two lines together
-        fmt_report(f);
-        rt_puts("vpr ERROR");
-        return;
-    }
-    // The value, read once as the kind the code names.
-    vpr_val x = vpr_fetch(f, code, value);
+namespace {
 
-    // The text, behind room for " = ": the first rendering, engineering notation where
-    // it holds an exponent letter, then digit grouping; room behind it for a unit.
-    char out[3 + VPR_WORK + 1 + VPR_UNIT + 1];
-    std::memcpy(out, " = ", 3);
-    char* text = out + 3;
-    std::size_t n = vpr_render(&x, fmt, text);
+// Turns each LF of the n bytes at s into CR LF in place, with room behind them for as many
+// bytes more; returns the new length. A display's line ends are few, most often the one
+// at its end: the bytes in front of the first stay where they are. The bytes were just
+// written, so they are looked at one by one: a wide load across bytes still on their way
+// to memory costs more than the short loop.
+std::size_t crlf(char* s, std::size_t n) {
+    std::size_t first = n;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (s[i] == '\n') {
+            if (count++ == 0) first = i;
+        }
+    if (count == 0) return n;
+    std::size_t j = n + count;
+    for (std::size_t i = n; i-- > first;) {
+        s[--j] = s[i];
+        if (s[i] == '\n') s[--j] = '\r';
+    }
+    return n + count;
+}
+
+// The line of one display into out (RT_CON_LINE bytes): " = " when labelled, the text,
+// the unit or the line end, every LF as CR LF. Returns its length.
+constexpr std::size_t LINE_MOST = 3 + 2 * (VPR_TEXT - 1 + 1 + VPR_UNIT + 1);
+static_assert(LINE_MOST <= RT_CON_LINE && 3 + VPR_WORK <= RT_CON_LINE);
+
+std::size_t line(vpr_val* x, const char* fmt, const char* unit, bool labelled, char* out) {
+    char* text = out + (labelled ? 3 : 0);
+    if (labelled) std::memcpy(out, " = ", 3);
+    // The first rendering, engineering notation where it holds an exponent letter, then
+    // digit grouping.
+    std::size_t n = vpr_render(x, fmt, text);
     // A character conversion of the character 0 ends the text there, as "%s" prints it.
-    if (code == CF_CHAR) n = std::strlen(text);
+    if (x->code == CF_CHAR) n = std::strlen(text);
 
     if (unit) {
         // The unit apart: the text without its line ends, a blank and the unit as text,
@@ -159,19 +245,42 @@ void vpr_show(const char* label, const void* value, const char* fmt, const fmt_c
             std::memcpy(text + n, unit, u);
             n += u;
         }
-        if (f.newline) text[n++] = '\n';
-    } else if (f.newline && (n == 0 || text[n - 1] != '\n') && !std::memchr(text, '\n', n)) {
+        if (x->f.newline) text[n++] = '\n';
+    } else if (x->f.newline && (n == 0 || text[n - 1] != '\n') && !std::memchr(text, '\n', n)) {
         // A line end behind the text when the format code holds one and the text does not.
         text[n++] = '\n';
     }
+    // Line ends come only from the format code, the unit, and a character or text shown.
+    n += static_cast<std::size_t>(text - out);
+    return x->f.newline || unit || x->code <= CF_STRING ? crlf(out, n) : n;
+}
 
-    // The label with " = " when there is one, then the text: the console is held only
-    // while they go out, in one output call (one write on a terminal).
-    rt_concall call;
-    if (label && *label) {
-        rt_outpart(label, std::strlen(label));
-        rt_out(out, 3 + n);
-    } else {
-        rt_out(text, n);
+}  // namespace
+
+void vpr_show(const char* label, const void* value, const char* fmt, const fmt_code& f,
+              std::int8_t code, const char* unit) {
+    // A bad format code, or nothing to show: the error lines, nothing read.
+    if (code < 0 || !value || !fmt) {
+        rt_concall call;  // the two lines together
+        fmt_report(f);
+        rt_puts("vpr ERROR");
+        return;
     }
+    // The value, read once as the kind the code names.
+    vpr_val x = vpr_fetch(f, code, value);
+    bool labelled = label && *label;
+    if (rt_consingle()) {
+        // One thread: the label goes out, then the line is laid out straight into the
+        // console's buffer, behind it, in one output call (one write on a terminal).
+        if (labelled) rt_outpart(label, std::strlen(label));
+        rt_outtake(line(&x, fmt, unit, labelled, rt_outroom()));
+        return;
+    }
+    // Several: the line is made apart, and the console is held only while the label and
+    // the line go out, whole.
+    char out[RT_CON_LINE];
+    std::size_t n = line(&x, fmt, unit, labelled, out);
+    rt_concall call;
+    if (labelled) rt_outpart(label, std::strlen(label));
+    rt_outraw(out, n);
 }

@@ -1,8 +1,14 @@
+#include "prompt/group.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
-#include "prompt/vpr_internal.h"
+#include "prompt/prompt.h"
+#include "prompt/vprval.h"
+#include "runtime/realtext.h"
 
 namespace {
 
@@ -45,10 +51,109 @@ TEST(group, table) {
         char buf[VPR_TEXT + 4];
         std::memset(buf, '#', sizeof buf);
         std::strcpy(buf, c.before);
-        EXPECT_EQ(std::strlen(c.after), vpr_group(buf, std::strlen(buf), VPR_TEXT));
+        EXPECT_EQ(std::strlen(c.after), group_insert(buf, std::strlen(buf), VPR_TEXT));
         EXPECT_STREQ(c.after, buf) << '"' << c.before << '"';
         for (std::size_t i = VPR_TEXT; i < sizeof buf; ++i)
             EXPECT_EQ('#', buf[i]);
+    }
+}
+
+// The comma writer of the straight layout: a real laid out in fixed notation from its
+// 16-digit form, written with its commas in one pass; its length is known before.
+struct numwrite_case {
+    double value;
+    int dec;
+    const char* want;
+};
+
+const numwrite_case NUMWRITE_CASES[] = {
+    {0.5, 1, "0.5"},
+    {-0.25, 2, "-0.25"},
+    {123.0, 0, "123"},
+    {-123.5, 1, "-123.5"},
+    {1234.0, 0, "1,234"},
+    {-1234.5, 1, "-1,234.5"},
+    {123456.0, 0, "123,456"},
+    {1234567.25, 2, "1,234,567.25"},
+    {-1234567.25, 2, "-1,234,567.25"},
+    {999.5, 0, "1,000"},  // the carry makes a fourth digit and a comma
+    {-999999.5, 0, "-1,000,000"},
+    {99999.96, 1, "100,000.0"},
+    {-1e-20, 0, "-0"},  // a negative value that rounds to zero keeps its minus
+    {0.0, 3, "0.000"},
+    {1e15, 0, "1,000,000,000,000,000"},
+    {1e30, 2, "1,000,000,000,000,000,000,000,000,000,000.00"},  // digits past the 16th are 0
+    {12345678901234567.0, 0, "12,345,678,901,234,570"},
+};
+
+TEST(group, numwrite_table) {
+    for (const numwrite_case& c : NUMWRITE_CASES) {
+        rt_digits f;
+        rt_todigits(c.value, &f);
+        rt_num num;
+        bool neg = c.value < 0;
+        rt_laydigits(&num, f, neg, rt_realspec{'f', false, static_cast<std::uint64_t>(c.dec)});
+        char buf[VPR_WORK];
+        std::memset(buf, '#', sizeof buf);
+        char* end = group_write(buf, num);
+        std::size_t n = static_cast<std::size_t>(end - buf);
+        EXPECT_EQ(rt_numlen(num) + group_commas(num), n) << c.want;
+        EXPECT_EQ(std::string(c.want), std::string(buf, n));
+        for (std::size_t i = n; i < sizeof buf; ++i)
+            EXPECT_EQ('#', buf[i]) << c.want;
+    }
+}
+
+// A real in fixed notation from its 16-digit form: one division, the rounding half away
+// from zero on the next digit and its carry, the whole part with its commas, the point,
+// the zeros in front of the first digit; nothing written behind it. The engineering
+// mantissas (exponent 0 to 3) and the straight layout's numbers under f.
+struct fixed_case {
+    std::uint64_t m;
+    int e;
+    bool neg;
+    int dec;
+    const char* want;
+};
+
+const fixed_case FIXED_CASES[] = {
+    {1000000000000000, 0, false, 0, "1"},
+    {1500000000000000, 0, false, 1, "1.5"},
+    {1500000000000000, 0, true, 1, "-1.5"},
+    {4999999999999999, 0, false, 0, "5"},      // the next digit 9
+    {4449999999999999, 1, false, 0, "44"},     // the next digit 4: no rounding twice
+    {1234500000000000, 3, false, 0, "1,235"},  // half away from zero
+    {1000000000000000, 3, true, 2, "-1,000.00"},
+    {9995000000000000, 1, false, 2, "99.95"},
+    {9995000000000000, 1, false, 1, "100.0"},  // the carry lengthens the whole part
+    {9999999999999999, 2, false, 0, "1,000"},  // and gives it its comma
+    {9999999999999999, 2, true, NDEC_MAX, "-1,000.0000000000"},
+    {1234567890123456, 3, false, NDEC_MAX, "1,234.5678901235"},  // 14 digits kept
+    {1234567890123449, 3, false, NDEC_MAX, "1,234.5678901234"},
+    {1000000000000001, 3, false, NDEC_MAX, "1,000.0000000000"},
+    // behind the point: zeros in front of the digits, a carry up to the units
+    {1230000000000000, -3, false, 5, "0.00123"},
+    {9990000000000000, -2, true, 3, "-0.100"},
+    {9999000000000000, -1, false, 3, "1.000"},
+    {1000000000000000, -9, false, 9, "0.000000001"},
+    {9500000000000000, -9, false, 9, "0.000000010"},  // one digit kept, rounded up
+    {9000000000000000, -5, false, 4, "0.0001"},       // none kept: the first digit rounds
+    {4000000000000000, -5, true, 4, "-0.0000"},       // up, or to zero with the minus kept
+    // 15 digits kept, the most: four commas, the carry to 16 digits
+    {1234567890123456, 14, false, 0, "123,456,789,012,346"},
+    {9999999999999995, 14, true, 0, "-1,000,000,000,000,000"},
+    {1234567890123456, 5, false, 9, "123,456.789012346"},
+};
+
+TEST(group, fixed_table) {
+    for (const fixed_case& c : FIXED_CASES) {
+        char buf[48];
+        std::memset(buf, '#', sizeof buf);
+        char* end = group_fixed(buf, rt_digits{c.e, c.m}, c.neg, c.dec);
+        auto n = static_cast<std::size_t>(end - buf);
+        EXPECT_EQ(std::string(c.want), std::string(buf, n)) << c.m << " at " << c.e;
+        for (std::size_t i = n; i < sizeof buf; ++i)
+            EXPECT_EQ('#', buf[i]) << c.want;
     }
 }
 

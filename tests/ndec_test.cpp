@@ -41,6 +41,22 @@ const ndec_case NDEC_CASES[] = {
     {hold(12345678901234568.0), "lf", NDEC_MAX},
     {hold(2251799813685248.5), "lf", NDEC_MAX},  // not whole: its half is past the 16th digit
     {hold(-0.0), "lf", 0},
+    // where the digits alone cannot tell: the text's distance from the 16-digit form lies
+    // within a few units of the tolerance, and only its exact read-back decides. 1e293's
+    // form is 9.999999999999999e292, one unit from the text 1e+293, which reads back as
+    // the value itself.
+    {hold(0x1.40aabc6c32a38p+973), "le", 0},
+    {hold(0x1.40aabc6c32a38p+973), "lg", 0},
+    {hold(0x1.65ea866c76cfap+295), "le", 1},
+    {hold(0x1.65ea866c76cfap+295), "lg", 2},
+    {hold(0x1.7c3d7058b7a7bp+235), "le", 3},
+    {hold(0x1.7c3d7058b7a7bp+235), "lg", 4},
+    // 8.4 or so, about NDEC_EPS from a short decimal
+    {hold(-0x1.0ca38327f0bd7p+3), "lf", 9},
+    {hold(0x1.2e7ef9dbac414p+3), "lf", 9},
+    {hold(0x1.262268094b24cp+3), "le", 9},
+    {hold(-0x1.0872b0214e0cp+3), "lg", NDEC_MAX},
+    {hold(0x1.93dd97b1733b4p-4), "lg", 3},
 };
 
 TEST(ndec, fewest_decimals_table) {

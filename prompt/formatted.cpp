@@ -9,13 +9,16 @@
 // width; a finite real, which goes to engineering notation; the precision's leading zeros
 // of an integer (and the zeros of an infinity or not-a-number); last the text behind the
 // number.
+#include "prompt/formatted.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 
+#include "prompt/group.h"
 #include "prompt/prompt.h"
-#include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/chars.h"
 #include "runtime/format.h"
 #include "runtime/realtext.h"
@@ -131,7 +134,7 @@ growth grows(const rt_field& f, bool group) {
 
 }  // namespace
 
-bool vpr_fit(const vpr_val& x, const char* form, char* text, std::size_t* len) {
+bool formatted_render(const vpr_val& x, const char* form, char* text, std::size_t* len) {
     rt_convat d;
     if (!rt_findconv(form, x.v, &d)) {  // no number in it: the text is cut
         *len = rt_snprintf(text, VPR_TEXT, form, x.v);
@@ -183,7 +186,7 @@ bool vpr_fit(const vpr_val& x, const char* form, char* text, std::size_t* len) {
     // last, when even that is too long, the text behind the number is cut.
     f.width = w;
     std::size_t m = rt_putfield(text + nb, VPR_WORK - nb, f);
-    if (group) m = vpr_group(text + nb, m, VPR_WORK - nb);
+    if (group) m = group_insert(text + nb, m, VPR_WORK - nb);
     std::size_t n = nb + m;
     std::size_t t = std::min(na, VPR_WORK - 1 - n);
     std::memcpy(text + n, after, t);
