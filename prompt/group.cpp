@@ -83,11 +83,11 @@ char* group_fixed(char* out, const rt_digits& f, bool neg, int dec) {
     int k = f.e + 1 + dec;
     assert(f.m != 0 && k >= 0 && k <= RT_DIGITS - 1 && dec >= 0 && dec <= NDEC_MAX);
     auto j = static_cast<std::size_t>(RT_DIGITS - k);
-    std::uint64_t head = vpr_divpow10(f.m, RT_DIGITS - k);
+    std::uint64_t head = ndec_divpow10(f.m, RT_DIGITS - k);
     // Half away from zero on the next digit: the rest is at least half the scale exactly
     // when that digit is 5 or more. The carry of 9s makes head 10^k, one digit more.
-    head += 2 * (f.m - head * VPR_TEN[j]) >= VPR_TEN[j];
-    int len = k + (head == VPR_TEN[static_cast<std::size_t>(k)]);
+    head += 2 * (f.m - head * NDEC_TEN[j]) >= NDEC_TEN[j];
+    int len = k + (head == NDEC_TEN[static_cast<std::size_t>(k)]);
     // Up to 16 digits, leading zeros included, by one eight-digit write or two.
     constexpr std::uint64_t TEN8 = 100000000;
     char d[16];

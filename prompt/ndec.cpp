@@ -40,8 +40,8 @@ constexpr int TINY_EXP = -10;
 // is 10^(e - 15)); below one unit from e = TOL_EXP + 1 on.
 constexpr int TOL_EXP = 6;
 
-constexpr const auto& TEN = VPR_TEN;  // 10^0 to 10^16
-static_assert(VPR_DIV_MAX == DIGITS);
+constexpr const auto& TEN = NDEC_TEN;  // 10^0 to 10^16
+static_assert(NDEC_DIV_MAX == DIGITS);
 static_assert(TOL_EXP - (TINY_EXP + 1) <= DIGITS);
 
 // 10^-24 to 10^23: a unit of a single's form (exponents -9 to 38) as a double.
@@ -99,7 +99,7 @@ struct trial {
             dist = f.m;
         } else {
             std::uint64_t scale = TEN[DIGITS - k];
-            head = vpr_divpow10(f.m, DIGITS - k);
+            head = ndec_divpow10(f.m, DIGITS - k);
             std::uint64_t tail = f.m - head * scale;
             up = 2 * tail >= scale;  // the next digit is 5 or more
             dist = up ? scale - tail : tail;
@@ -137,9 +137,9 @@ int ndec_double(const rt_digits& f, bool neg, double v, char letter) {
     if (K >= 2) {
         // The first K - 1 digits; a run of 9s at their end is counted as the run of 0s
         // that adding 1 makes of it.
-        std::uint64_t h = vpr_divpow10(f.m, DIGITS - (K - 1));
+        std::uint64_t h = ndec_divpow10(f.m, DIGITS - (K - 1));
         if (h % 10 == 9) ++h;
-        int j = K - 1 - vpr_zeros(h);
+        int j = K - 1 - ndec_zeros(h);
         if (j > last) return NDEC_MAX;
         first = std::max(first, j);
     }
