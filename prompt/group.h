@@ -5,6 +5,12 @@
 
 #include "runtime/realtext.h"
 
+// The one comma writer: copies the n characters at from to out with a comma in front of
+// each place at - 3, at - 6, ... above 0 whose character in front is a digit, where at is
+// where the grouping counts from (a number's point, else one past its last digit); returns
+// the end, no terminator. out may be from, or lie in front of it by the commas written.
+char* group_copy(char* out, const char* from, std::size_t n, std::size_t at);
+
 // Commas between groups of three digits of the number num of len characters, in place:
 // counted from its point, or else from its last digit. num is the number alone, as one
 // conversion renders it (a field's blanks or zeros included, an engineering mantissa

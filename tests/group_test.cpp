@@ -43,6 +43,12 @@ const group_case GROUP_CASES[] = {
     {"1000", "1,000"},  // an engineering mantissa, without its " E3"
     {"-1000", "-1,000"},
     {"1234567890.123456789", "1,234,567,890.123456789"},
+    // without a point the places count from the last digit, an exponent's too: an integer
+    // under a zero-padded "%010.0e" keeps the commas of those places that have a digit in
+    // front
+    {"000001e+06", "0,000,01e+06"},
+    {"1.e+06", "1.e+06"},
+    {".5", ".5"},
     {"123456789012345678901234567890123456789", "123,456,789,012,345,678,901,234,567,890"},
 };
 
