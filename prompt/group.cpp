@@ -1,6 +1,7 @@
 // Digit grouping: commas every three digits of a number's integer part, in place.
 #include "prompt/group.h"
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -114,4 +115,22 @@ char* group_fixed(char* out, const rt_digits& f, bool neg, int dec) {
             *out++ = *p++;
     }
     return out;
+}
+
+char* group_integer(char* out, std::uint64_t w, bool neg) {
+    assert(w < NDEC_TEN[16]);
+    // Its digits: a number of b bits has floor(b * log10(2)) + 1 digits or one less; one
+    // comparison settles which. 1233 / 4096 lies 4.6e-6 below log10(2), and for b up to 54
+    // no b * log10(2) lies within 54 * 4.6e-6 above a whole number, so the floors agree.
+    // Zero has one digit.
+    int b = std::bit_width(w | 1);
+    int len = (b * 1233 >> 12) + 1;
+    len -= len > 1 && w < NDEC_TEN[static_cast<std::size_t>(len - 1)];
+    constexpr std::uint64_t TEN8 = 100000000;
+    char d[16];
+    if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(w / TEN8));
+    rt_digits8(d + 8, static_cast<std::uint32_t>(w % TEN8));
+    if (neg) *out++ = '-';
+    auto n = static_cast<std::size_t>(len);
+    return group_copy(out, d + 16 - len, n, n);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "runtime/realtext.h"
 
@@ -34,3 +35,9 @@ inline std::size_t group_commas(const rt_num& num) {
 // part with its commas (0 when every digit lies behind the point), the point and the
 // decimals. Returns the end, no terminator: 1 + 15 + 4 + 1 + NDEC_MAX characters at most.
 char* group_fixed(char* out, const rt_digits& f, bool neg, int dec);
+
+// A whole number w below 10^16 with its commas, negative when neg; returns the end, no
+// terminator: 1 + 16 + 5 characters at most. Under f the text of a whole number of at
+// most 16 digits at 0 decimals: its 16-digit form holds it exactly, so rounding at the
+// units leaves it as it is.
+char* group_integer(char* out, std::uint64_t w, bool neg);

@@ -219,13 +219,25 @@ int ndec_single(const rt_digits& f, bool neg, double v, char letter) {
 
 }  // namespace
 
-bool ndec_whole(double v) {
+bool ndec_integer(double v, std::uint64_t* w) {
     constexpr std::uint64_t TEN16 = 10000000000000000;
     rt_dsig s = rt_dsplit(rt_dbits(v));
-    if (s.exp >= 0) return s.exp < 11 && s.sig << s.exp < TEN16;  // sig < 2^53
-    if (s.exp <= -64) return s.sig == 0;
+    if (s.exp >= 0) {
+        *w = s.exp < 11 ? s.sig << s.exp : TEN16;  // sig < 2^53
+        return *w < TEN16;
+    }
+    if (s.exp <= -64) {
+        *w = 0;
+        return s.sig == 0;
+    }
     int drop = -s.exp;
-    return (s.sig & ((std::uint64_t{1} << drop) - 1)) == 0 && s.sig >> drop < TEN16;
+    *w = s.sig >> drop;
+    return (s.sig & ((std::uint64_t{1} << drop) - 1)) == 0 && *w < TEN16;
+}
+
+bool ndec_whole(double v) {
+    std::uint64_t w;
+    return ndec_integer(v, &w);
 }
 
 int ndec_form(double v, const rt_digits& f, bool neg, char letter, bool single) {

@@ -11,6 +11,9 @@
 // 1500, -1234567 take 0).
 bool ndec_whole(double v);
 
+// The same test, with the whole number's magnitude in *w (below 10^16) when it holds.
+bool ndec_integer(double v, std::uint64_t* w);
+
 // ndec of a finite real v (a single widened to double when single, compared as singles)
 // whose 16-digit form is f, negative when neg, under the conversion letter.
 int ndec_form(double v, const rt_digits& f, bool neg, char letter, bool single);

@@ -101,16 +101,27 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
     bool zero = x->finite && shows_zero(*x);
     if (x->finite && !zero && eng_by_exponent(x)) return engineering(x, text);
 
+    bool fixed = letter == 'f' || letter == 'F';
     int dec = 0;
-    if (x->finite && !zero) {
-        bool fixed = letter == 'f' || letter == 'F';
-        dec = fixed && ndec_whole(x->v.d)
-                  ? 0
-                  : ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT);
-    }
+    std::uint64_t whole = 0;
+    bool integer = x->finite && !zero && fixed && ndec_integer(x->v.d, &whole);
+    if (x->finite && !zero && !integer)
+        dec = ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT);
     // The rest behind the letter, as much as the format would take.
     const char* rest = x->f.conv + 1;
     std::size_t rn = vpr_restkept(rest, vpr_realhead(dec, x->code == CF_DOUBLE));
+    if (integer) {
+        // Under f a whole number below 10^16 has ndec 0 and shows as itself, with no
+        // 16-digit form made: 22 characters at most, and the rest (VPR_FORM - 5 at most)
+        // fits behind it. Then the rest is checked for an exponent letter.
+        static_assert(1 + 16 + 5 + (VPR_FORM - 5) < VPR_TEXT);
+        if (vpr_goes_eng(*x, false, rest, rn)) return engineering(x, text);
+        char* end = group_integer(text, whole, x->neg);
+        for (std::size_t i = 0; i < rn; ++i)
+            end[i] = rest[i];
+        end[rn] = 0;
+        return static_cast<std::size_t>(end - text) + rn;
+    }
     if (zero) {
         // "0" or "-0" and the rest, unless the rest holds an exponent letter.
         if (!vpr_goes_eng(*x, false, rest, rn)) {
@@ -124,7 +135,7 @@ std::size_t fewest_decimals(vpr_val* x, char* text) {
         }
         return engineering(x, text);
     }
-    if (x->finite && (letter == 'f' || letter == 'F')) {
+    if (x->finite && fixed) {
         // Under f the number is written straight from its form where it keeps 1 to 15
         // digits (a finite value here is 2^-30 or more and has a digit at the ninth
         // decimal or in front of it, and NDEC_MAX decimals at most: at least one is kept);

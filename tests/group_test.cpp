@@ -163,4 +163,50 @@ TEST(group, fixed_table) {
     }
 }
 
+// A whole number below 10^16 under f: its digits counted from its bits at each power of
+// ten's edges, the commas of 1 to 16 digits.
+struct integer_case {
+    std::uint64_t w;
+    bool neg;
+    const char* want;
+};
+
+const integer_case INTEGER_CASES[] = {
+    {0, false, "0"},
+    {1, true, "-1"},
+    {9, false, "9"},
+    {10, false, "10"},
+    {999, false, "999"},
+    {1000, true, "-1,000"},
+    {65535, false, "65,535"},
+    {99999999, false, "99,999,999"},  // eight digits: one eight-digit write
+    {100000000, false, "100,000,000"},
+    {1234567890123, true, "-1,234,567,890,123"},
+    {999999999999999, false, "999,999,999,999,999"},
+    {1000000000000000, false, "1,000,000,000,000,000"},
+    {9007199254740993, false, "9,007,199,254,740,993"},
+    {9999999999999999, true, "-9,999,999,999,999,999"},
+};
+
+TEST(group, integer_table) {
+    for (const integer_case& c : INTEGER_CASES) {
+        char buf[32];
+        std::memset(buf, '#', sizeof buf);
+        char* end = group_integer(buf, c.w, c.neg);
+        auto n = static_cast<std::size_t>(end - buf);
+        EXPECT_EQ(std::string(c.want), std::string(buf, n)) << c.w;
+        for (std::size_t i = n; i < sizeof buf; ++i)
+            EXPECT_EQ('#', buf[i]) << c.want;
+    }
+    // Every power of ten and its neighbours: the digit count at each edge.
+    for (std::uint64_t t = 1; t <= 1000000000000000; t *= 10)
+        for (std::uint64_t w : {t - 1, t, t + 1}) {
+            char buf[32];
+            std::string want = std::to_string(w);
+            for (std::size_t i = want.size(); i > 3; i -= 3)
+                want.insert(i - 3, ",");
+            EXPECT_EQ(want, std::string(buf, group_integer(buf, w, false))) << w;
+        }
+}
+
 }  // namespace
