@@ -44,6 +44,16 @@ const vpr_case VPR_CASES[] = {
     {"", hold(1000000.0), "lf", "1,000,000"},
     {"", hold(-1234567.25), "lf", "-1,234,567.25"},
     {"", hold(1e-10), "lf", "0"},
+    // under f a whole number below 10^16 written from its integer, at its edges: the
+    // largest, the first past 2^53, one beyond (10^16 goes through its form), a
+    // single's, a fraction one unit off a whole number, a rest with the exponent letter
+    {"", hold(9999999999999998.0), "lf", "9,999,999,999,999,998"},
+    {"", hold(-9007199254740994.0), "lf", "-9,007,199,254,740,994"},
+    {"", hold(1e16), "lf", "10,000,000,000,000,000"},
+    {"", hold(16777216.0f), "f", "16,777,216"},
+    {"", hold(0x1.0000000000001p+0), "lf", "1"},
+    {"", hold(0x1.8p+0), "lf", "1.5"},
+    {"", hold(1000.0), "lf Em", "1 E3 Em"},
     // below 2^-30 "0" by the binary exponent alone, at 2^-30 through ndec: alike
     {"", hold(0x1p-30), "lf", "0"},
     {"", hold(0x1.fffffffffffffp-31), "lf", "0"},
