@@ -36,8 +36,8 @@ char* group_copy(char* out, const char* from, std::size_t n, std::size_t at) {
     // start.
     std::size_t i = at > 3 ? (at - 1) % 3 + 1 : at;
     char prev = i ? from[i - 1] : 0;
-    std::memmove(out, from, i);
-    out += i;
+    for (std::size_t h = 0; h < i; ++h)  // 1 to 3 characters: no library call
+        *out++ = from[h];
     for (; i + 3 <= at; i += 3) {
         char a = from[i], b = from[i + 1], c = from[i + 2];
         if (rt_isdigit(prev)) *out++ = ',';
@@ -47,8 +47,9 @@ char* group_copy(char* out, const char* from, std::size_t n, std::size_t at) {
         out += 3;
         prev = c;
     }
-    std::memmove(out, from + i, n - i);
-    return out + (n - i);
+    for (; i < n; ++i)  // forward: out never lies behind from + i
+        *out++ = from[i];
+    return out;
 }
 
 std::size_t group_insert(char* num, std::size_t len, std::size_t size) {
