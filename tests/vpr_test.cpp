@@ -403,7 +403,7 @@ template <typename T>
 std::string render(const T& value, std::int8_t code, const std::string& fmt) {
     vpr_val x = vpr_fetch(code, &value, fmt.c_str());
     char text[VPR_WORK];
-    std::size_t n = vpr_render(&x, fmt.c_str(), text);
+    std::size_t n = vpr_render(&x, text);
     return std::string(text, n);
 }
 
