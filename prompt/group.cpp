@@ -91,6 +91,12 @@ char* group_fixed(char* out, const rt_digits& f, bool neg, int dec) {
     // Half away from zero on the next digit: the rest is at least half the scale exactly
     // when that digit is 5 or more. The carry of 9s makes head 10^k, one digit more.
     head += 2 * (f.m - head * NDEC_TEN[j]) >= NDEC_TEN[j];
+    return group_kept(out, head, k, neg, dec);
+}
+
+char* group_kept(char* out, std::uint64_t head, int k, bool neg, int dec) {
+    assert(k >= 0 && k <= RT_DIGITS - 1 && dec >= 0 && dec <= NDEC_MAX);
+    assert(head <= NDEC_TEN[static_cast<std::size_t>(k)]);
     int len = k + (head == NDEC_TEN[static_cast<std::size_t>(k)]);
     // Up to 16 digits, leading zeros included, by one eight-digit write or two.
     constexpr std::uint64_t TEN8 = 100000000;

@@ -36,6 +36,11 @@ inline std::size_t group_commas(const rt_num& num) {
 // decimals. Returns the end, no terminator: 1 + 15 + 4 + 1 + NDEC_MAX characters at most.
 char* group_fixed(char* out, const rt_digits& f, bool neg, int dec);
 
+// The same from the kept digits already rounded: head is the first k digits of the form
+// (0 to 15) rounded half away from zero on the next, 10^k where the carry lengthens it, as
+// ndec's accepted trial holds them (ndec_kept).
+char* group_kept(char* out, std::uint64_t head, int k, bool neg, int dec);
+
 // A whole number w below 10^16 with its commas, negative when neg; returns the end, no
 // terminator: 1 + 16 + 5 characters at most. Under f the text of a whole number of at
 // most 16 digits at 0 decimals: its 16-digit form holds it exactly, so rounding at the

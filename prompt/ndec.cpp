@@ -109,6 +109,11 @@ struct trial {
         ++k;
         measure();
     }
+    // The count's digits, for the writer: valid for 0 <= k < 16.
+    int answer(char letter, ndec_kept* kept) const {
+        if (kept && k >= 0 && k < DIGITS) *kept = ndec_kept{k, head + (up ? 1 : 0)};
+        return count_showing(letter, f.e, k);
+    }
     double readback(bool neg) const {
         if (k >= DIGITS) return rt_decimal(f.m, f.e - (DIGITS - 1), neg);
         if (k < 0) return neg ? -0.0 : 0.0;
@@ -125,7 +130,7 @@ bool reads_back(double v, const trial& t, bool neg) {
     return rt_dmag(d) < rt_dbits(NDEC_EPS);
 }
 
-int ndec_double(const rt_digits& f, bool neg, double v, char letter) {
+int ndec_double(const rt_digits& f, bool neg, double v, char letter, ndec_kept* kept) {
     std::uint64_t tol = f.e <= TOL_EXP ? TEN[TOL_EXP - f.e] : 0;
     int first = digits_shown(letter, f.e, 0);
     int last = digits_shown(letter, f.e, NDEC_TRIALS - 1);
@@ -145,9 +150,8 @@ int ndec_double(const rt_digits& f, bool neg, double v, char letter) {
     }
     trial t(f, first);
     for (;;) {
-        if (t.dist + NDEC_MARGIN <= tol) return count_showing(letter, f.e, t.k);
-        if (t.dist < tol + NDEC_MARGIN && reads_back(v, t, neg))
-            return count_showing(letter, f.e, t.k);
+        if (t.dist + NDEC_MARGIN <= tol) return t.answer(letter, kept);
+        if (t.dist < tol + NDEC_MARGIN && reads_back(v, t, neg)) return t.answer(letter, kept);
         // From 16 digits on every text holds the whole form: the same read-back.
         if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
         // At K digits the dropped ones lie below the tolerance's place: at most half of it.
@@ -195,7 +199,7 @@ window single_window(double a) {
     return w;
 }
 
-int ndec_single(const rt_digits& f, bool neg, double v, char letter) {
+int ndec_single(const rt_digits& f, bool neg, double v, char letter, ndec_kept* kept) {
     rt_fpcall fp;  // the windows and read-backs are floating-point arithmetic
     double a = std::fabs(v);
     window w = single_window(a);
@@ -206,12 +210,12 @@ int ndec_single(const rt_digits& f, bool neg, double v, char letter) {
     for (trial t(f, digits_shown(letter, f.e, 0));; t.step()) {
         double s = static_cast<double>(t.dist) * unit;  // R - F, as R - a
         if (!t.up) s = -s;
-        if (s > margin - w.below && s < w.above - margin) return count_showing(letter, f.e, t.k);
+        if (s > margin - w.below && s < w.above - margin) return t.answer(letter, kept);
         if (s < w.above + margin && s > -w.below - margin) {
             double b = t.readback(neg);
             // A text beyond the float range reads back as no single.
             if (!rt_beyond_float(b) && accepted(v, static_cast<float>(b)))
-                return count_showing(letter, f.e, t.k);
+                return t.answer(letter, kept);
         }
         if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
     }
@@ -240,13 +244,13 @@ bool ndec_whole(double v) {
     return ndec_integer(v, &w);
 }
 
-int ndec_form(double v, const rt_digits& f, bool neg, char letter, bool single) {
+int ndec_form(double v, const rt_digits& f, bool neg, char letter, bool single, ndec_kept* kept) {
     bool fixed = letter == 'f' || letter == 'F';
     if (f.m == 0 || f.e <= TINY_EXP) return 0;
     // Under f a whole part with its sign of NDEC_WHOLE_MAX characters or more (1e79 and
     // above) gets NDEC_MAX, though its text without decimals would read back exactly.
     if (fixed && f.e + 1 + neg >= NDEC_WHOLE_MAX) return NDEC_MAX;
-    return single ? ndec_single(f, neg, v, letter) : ndec_double(f, neg, v, letter);
+    return single ? ndec_single(f, neg, v, letter, kept) : ndec_double(f, neg, v, letter, kept);
 }
 
 int prompt_c::ndec(const void* value, const char* fmt) {

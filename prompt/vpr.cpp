@@ -106,9 +106,10 @@ bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
 
     int dec = 0;
     std::uint64_t whole = 0;
+    ndec_kept kept_digits;
     bool integer = x->finite && !zero && fixed && ndec_integer(x->v.d, &whole);
     if (x->finite && !zero && !integer)
-        dec = ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT);
+        dec = ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT, &kept_digits);
 
     // The number, at most 1 + 30 + 9 + 1 + NDEC_MAX characters (a sign, the 30 whole
     // digits below WHOLE_TOO_LONG and their commas, the point, the decimals): within the
@@ -133,7 +134,10 @@ bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
         // front of it, and NDEC_MAX decimals at most: at least one is kept); beyond, in
         // the 31 whole digits and the decimals of a large value, the general layout
         // writes the digits past the 16th as zeros.
-        end = group_fixed(text, *f, x->neg, dec);
+        // The digits come from ndec's accepted trial where it holds the count's (the same
+        // rounding of the same form: one pass over it), else from the form.
+        end = kept_digits.k == kept ? group_kept(text, kept_digits.head, kept, x->neg, dec)
+                                    : group_fixed(text, *f, x->neg, dec);
     } else {
         rt_num num;
         rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "prompt/ndec.h"
 #include "prompt/prompt.h"
 #include "prompt/vprval.h"
 #include "runtime/realtext.h"
@@ -160,6 +162,66 @@ TEST(group, fixed_table) {
         EXPECT_EQ(std::string(c.want), std::string(buf, n)) << c.m << " at " << c.e;
         for (std::size_t i = n; i < sizeof buf; ++i)
             EXPECT_EQ('#', buf[i]) << c.want;
+    }
+}
+
+// One pass over the form: the digits of ndec's accepted trial, handed to the fixed
+// writer, are the ones it rounds from the form itself, the carry to 10^k included.
+struct kept_case {
+    double value;
+    bool single;
+    const char* want;  // "" where the count comes without a trial at its digits
+};
+
+const kept_case KEPT_CASES[] = {
+    {12.34, false, "12.34"},
+    {-1234.5, false, "-1,234.5"},
+    {9.9999999999, false, "10"},    // the carry lengthens the whole part
+    {9.5e-9, false, "0.00000001"},  // no digit kept but the carry's
+    {1.9999999999, false, "2"},     // the one digit kept, rounded up
+    {1.5e-9, false, ""},            // at the tolerance's place: no trial there
+    {0.1 + 0.2, false, "0.3"},      // the first count that reads back
+    {1.0 / 3, false, ""},           // the same: the writer rounds the form itself
+    {999999999999.99, false, "999,999,999,999.99"},
+    {static_cast<double>(0.1f), true, "0.1"},  // a single compares as a single
+    {static_cast<double>(-3.1415927f), true, "-3.1415927"},
+};
+
+TEST(group, kept_digits_from_ndec) {
+    auto both = [](double v, bool single, std::string* text) {
+        rt_digits f;
+        rt_todigits(v, &f);
+        bool neg = v < 0;
+        ndec_kept kept;
+        int dec = ndec_form(v, f, neg, 'f', single, &kept);
+        int k = f.e + 1 + dec;
+        if (kept.k < 0 || f.m == 0 || k < 0 || k >= RT_DIGITS) return false;
+        EXPECT_EQ(k, kept.k) << v;
+        char a[48], b[48];
+        std::string fixed(a, group_fixed(a, f, neg, dec));
+        std::string from_kept(b, group_kept(b, kept.head, kept.k, neg, dec));
+        EXPECT_EQ(fixed, from_kept) << std::hexfloat << v;
+        *text = from_kept;
+        return true;
+    };
+    for (const kept_case& c : KEPT_CASES) {
+        std::string text;
+        EXPECT_EQ(*c.want != 0, both(c.value, c.single, &text)) << c.value;
+        EXPECT_EQ(std::string(c.want), text);
+    }
+    // Typed values and random magnitudes, doubles and singles.
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 200000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        double scale = std::ldexp(1.0, static_cast<int>(x % 90) - 40);
+        double v = static_cast<double>(x >> 40) / 1000.0 * (i & 1 ? scale : 1.0);
+        if (x & 2) v = -v;
+        bool single = (x >> 3) & 1;
+        if (single) v = static_cast<double>(static_cast<float>(v));
+        std::string text;
+        both(v, single, &text);
     }
 }
 
