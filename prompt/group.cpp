@@ -124,15 +124,19 @@ char* group_kept(char* out, std::uint64_t head, int k, bool neg, int dec) {
     return out;
 }
 
-char* group_integer(char* out, std::uint64_t w, bool neg) {
+int group_length(std::uint64_t w) {
     assert(w < NDEC_TEN[16]);
-    // Its digits: a number of b bits has floor(b * log10(2)) + 1 digits or one less; one
-    // comparison settles which. 1233 / 4096 lies 4.6e-6 below log10(2), and for b up to 54
-    // no b * log10(2) lies within 54 * 4.6e-6 above a whole number, so the floors agree.
+    // A number of b bits has floor(b * log10(2)) + 1 digits or one less; one comparison
+    // settles which. 1233 / 4096 lies 4.6e-6 below log10(2), and for b up to 54 no
+    // b * log10(2) lies within 54 * 4.6e-6 above a whole number, so the floors agree.
     // Zero has one digit.
     int b = std::bit_width(w | 1);
     int len = (b * 1233 >> 12) + 1;
-    len -= len > 1 && w < NDEC_TEN[static_cast<std::size_t>(len - 1)];
+    return len - (len > 1 && w < NDEC_TEN[static_cast<std::size_t>(len - 1)]);
+}
+
+char* group_integer(char* out, std::uint64_t w, bool neg) {
+    int len = group_length(w);
     constexpr std::uint64_t TEN8 = 100000000;
     char d[16];
     if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(w / TEN8));

@@ -46,3 +46,6 @@ char* group_kept(char* out, std::uint64_t head, int k, bool neg, int dec);
 // most 16 digits at 0 decimals: its 16-digit form holds it exactly, so rounding at the
 // units leaves it as it is.
 char* group_integer(char* out, std::uint64_t w, bool neg);
+
+// The digits of a whole number below 10^16 (zero has one).
+int group_length(std::uint64_t w);

@@ -107,8 +107,24 @@ bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
     int dec = 0;
     std::uint64_t whole = 0;
     ndec_kept kept_digits;
-    bool integer = x->finite && !zero && fixed && ndec_integer(x->v.d, &whole);
-    if (x->finite && !zero && !integer)
+    bool general = letter == 'g' || letter == 'G';
+    bool integer = x->finite && !zero && (fixed || (general && x->code == CF_DOUBLE)) &&
+                   ndec_integer(x->v.d, &whole);
+    if (integer && general) {
+        // Under g a double that is a whole number W below 10^16, of d digits, s of them
+        // significant (its trailing zeros aside): W's text at a count of s digits or more
+        // is W; at fewer it is another whole number, exact as a double (below 10^10),
+        // 1 or more away. So ndec is the count of s digits: s, 0 for s = 1 (the count 0
+        // shows one digit), NDEC_MAX for s = 10 (no count of 0 to 9 shows ten), and none
+        // for s > 10 holds W, which then shows fewer digits than its d. The layout shows W
+        // in fixed notation exactly where its exponent d - 1 lies below that count's
+        // digits, max(s, 1): where d = s (no trailing zero) or W is a single digit; every
+        // other W takes the exponent form, and engineering notation. (A single reads
+        // back as a single, whose spacing can swallow the difference: not here.)
+        int d = group_length(whole);
+        if (d > NDEC_MAX || (d > 1 && whole % 10 == 0)) return false;
+        dec = d > 1 ? d : 0;
+    } else if (x->finite && !zero && !integer)
         dec = ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT, &kept_digits);
 
     // The number, at most 1 + 30 + 9 + 1 + NDEC_MAX characters (a sign, the 30 whole
@@ -125,8 +141,8 @@ bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
         if (x->neg) *end++ = '-';
         *end++ = '0';
     } else if (integer) {
-        // Under f a whole number below 10^16 has ndec 0 and shows as itself, with no
-        // 16-digit form made.
+        // Under f a whole number below 10^16 has ndec 0 and shows as itself, and under g
+        // one that stays in fixed notation (above): no 16-digit form made.
         end = group_integer(text, whole, x->neg);
     } else if (f && fixed && kept >= 1 && kept < RT_DIGITS) {
         // Under f a number that keeps 1 to 15 digits is written straight from its form (a

@@ -54,6 +54,18 @@ const vpr_case VPR_CASES[] = {
     {"", hold(0x1.0000000000001p+0), "lf", "1"},
     {"", hold(0x1.8p+0), "lf", "1.5"},
     {"", hold(1000.0), "lf Em", "1 E3 Em"},
+    // under g a whole double shows as itself where it keeps fixed notation: one digit,
+    // or no trailing zero and at most ten digits; else in engineering notation
+    {"", hold(0.0), "lg", "0"},
+    {"", hold(-7.0), "lg", "-7"},
+    {"", hold(10.0), "lg", "10 E0"},
+    {"", hold(12.0), "lG mm", "12 mm"},
+    {"", hold(1200.0), "lg", "1.2 E3"},
+    {"", hold(1234567891.0), "lg", "1,234,567,891"},  // ten digits: ndec NDEC_MAX
+    {"", hold(-1234567891.0), "lg", "-1,234,567,891"},
+    {"", hold(1234567890.0), "lg", "1.23456789 E9"},
+    {"", hold(12345678901.0), "lg", "12.345678901 E9"},  // eleven: no count holds it
+    {"", hold(1001.0), "lg E", "1.001 E3 E"},            // the rest's E
     // below 2^-30 "0" by the binary exponent alone, at 2^-30 through ndec: alike
     {"", hold(0x1p-30), "lf", "0"},
     {"", hold(0x1.fffffffffffffp-31), "lf", "0"},
