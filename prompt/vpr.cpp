@@ -112,15 +112,17 @@ bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
                    ndec_integer(x->v.d, &whole);
     if (integer && general) {
         // Under g a double that is a whole number W below 10^16, of d digits, s of them
-        // significant (its trailing zeros aside): W's text at a count of s digits or more
-        // is W; at fewer it is another whole number, exact as a double (below 10^10),
-        // 1 or more away. So ndec is the count of s digits: s, 0 for s = 1 (the count 0
-        // shows one digit), NDEC_MAX for s = 10 (no count of 0 to 9 shows ten), and none
-        // for s > 10 holds W, which then shows fewer digits than its d. The layout shows W
-        // in fixed notation exactly where its exponent d - 1 lies below that count's
-        // digits, max(s, 1): where d = s (no trailing zero) or W is a single digit; every
-        // other W takes the exponent form, and engineering notation. (A single reads
-        // back as a single, whose spacing can swallow the difference: not here.)
+        // significant (its trailing zeros aside). A count's text of n digits rounds W at
+        // its n-th digit and is shown in fixed notation where W's exponent d - 1 lies
+        // below n (the rounding's carry only raises the exponent), in the exponent form
+        // else. For d > 10: every count shows NDEC_MAX digits at most, so the exponent
+        // form. For d <= 10 (W below 2^34, exact, the doubles near it 2^-19 apart): a text
+        // of n >= s digits is W itself and reads back exactly; one of n < s digits is
+        // another whole number, 1 or more away. So ndec is the count of s digits (0 for
+        // s = 1, whose count 0 shows one digit; NDEC_MAX for s = 10, which no count of 0
+        // to 9 shows), and W stays in fixed notation, as itself, exactly where d - 1 <
+        // max(s, 1): no trailing zero (d = s), or a single digit. (A single reads back as
+        // a single, whose spacing near 10^9 can swallow a difference of 1: not here.)
         int d = group_length(whole);
         if (d > NDEC_MAX || (d > 1 && whole % 10 == 0)) return false;
         dec = d > 1 ? d : 0;

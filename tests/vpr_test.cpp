@@ -57,6 +57,7 @@ const vpr_case VPR_CASES[] = {
     // under g a whole double shows as itself where it keeps fixed notation: one digit,
     // or no trailing zero and at most ten digits; else in engineering notation
     {"", hold(0.0), "lg", "0"},
+    {"", hold(-0.0), "lg", "0"},
     {"", hold(-7.0), "lg", "-7"},
     {"", hold(10.0), "lg", "10 E0"},
     {"", hold(12.0), "lG mm", "12 mm"},
