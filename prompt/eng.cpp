@@ -135,7 +135,8 @@ std::size_t eng_render(const vpr_val& x, char* text) {
     bool neg = rt_dsign(m) && rt_dmag(m) != 0;
 
     // Step 7: the fewest decimals of the mantissa, under f.
-    int dec = ndec_whole(m) ? 0 : ndec_form(m, form, neg, 'f', single);
+    ndec_kept kept;
+    int dec = ndec_whole(m) ? 0 : ndec_form(m, form, neg, 'f', single, &kept);
 
     // Step 8: the rest, what follows the conversion letter, behind the first '%' if any;
     // cut so that the engineering format "%.<dec>[l]f E%-d<rest>" fits the format buffer.
@@ -147,7 +148,12 @@ std::size_t eng_render(const vpr_val& x, char* text) {
     // digits is 1000 or a few units in the last place above (the product of step 4 is at
     // most 10 give or take two roundings, times 100): zeros from its 5th to its 15th digit,
     // so no carry lengthens it to five.
-    char* end = form.m == 0 ? (*text = '0', text + 1) : group_fixed(text, form, neg, dec);
+    // The digits from ndec's accepted trial where it holds the count's: one pass over the
+    // mantissa's form.
+    int k = form.e + 1 + dec;
+    char* end = form.m == 0   ? (*text = '0', text + 1)
+                : kept.k == k ? group_kept(text, kept.head, k, neg, dec)
+                              : group_fixed(text, form, neg, dec);
     *end++ = ' ';
     *end++ = 'E';
     end = rt_itoa(end, exponent);

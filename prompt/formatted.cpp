@@ -138,7 +138,7 @@ bool formatted_render(const vpr_val& x, const char* form, char* text, std::size_
     rt_convat d;
     if (!rt_findconv(form, x.v, &d)) {  // no number in it: the text is cut
         *len = rt_snprintf(text, VPR_TEXT, form, x.v);
-        return !vpr_goes_eng(x, false, text, *len);
+        return !vpr_to_eng(x, false, text, *len, "", 0, *len);
     }
     // The text in front of the conversion, rendered in its place, and the text behind it,
     // rendered apart: conversions in them that take no value stand as text.
@@ -152,9 +152,11 @@ bool formatted_render(const vpr_val& x, const char* form, char* text, std::size_
 
     rt_field f;
     lay(x, d, d.p, &f);
-    if (vpr_goes_eng(x, f.num.expform, text, nb) || vpr_goes_eng(x, false, after, na)) return false;
     bool group = x.code > CF_USHORT;
     growth g = grows(f, group);
+    // A finite real goes to engineering notation by the one decision, the number at its
+    // narrowest (width 0) between the texts: the padding of a width gives way first.
+    if (vpr_to_eng(x, f.num.expform, text, nb, after, na, nb + g.shown(0) + na)) return false;
 
     std::size_t room = LONGEST - nb - na;
     std::uint64_t w = d.w;
@@ -163,7 +165,7 @@ bool formatted_render(const vpr_val& x, const char* form, char* text, std::size_
             // The padding of the field width gives way first.
             w = g.widest(std::min<std::uint64_t>(w, LONGEST), room);
         } else {
-            if (vpr_isreal(x.code) && x.finite) return false;  // engineering notation fits
+            // (A finite real has gone to engineering notation above.)
             w = 0;
             char letter = *d.conv;
             if (d.hasprec && letter != 's' && letter != 'c') {

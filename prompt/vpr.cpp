@@ -93,94 +93,112 @@ bool shows_zero(const vpr_val& x) {
     return (letter == 'f' || letter == 'F') && rt_dfield(rt_dmag(x.v.d)) < RT_DBL_BIAS + ZERO_BELOW;
 }
 
-// A real under a format code without '%', with the fewest decimals: laid out from its
-// 16-digit form, without a format, as the built real format "%.<ndec>[l]<letter><rest>"
-// renders it, the rest cut so that the format fits the format buffer.
-std::size_t fewest_decimals(vpr_val* x, char* text) {
+// The straight layout: a real under a format code without '%', with the fewest decimals,
+// laid out from its 16-digit form without a format, as the built real format
+// "%.<ndec>[l]<letter><rest>" renders it, the rest cut so that the format fits the format
+// buffer. The number is written first, by the writer its value takes, then the one
+// decision of vpr_to_eng; false leaves the real to engineering notation.
+bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
     char letter = *x->f.conv;
+    bool fixed = letter == 'f' || letter == 'F';
     bool zero = x->finite && shows_zero(*x);
-    if (x->finite && !zero && eng_by_exponent(x)) return engineering(x, text);
+    if (x->finite && !zero && eng_by_exponent(x)) return false;
 
     int dec = 0;
-    if (x->finite && !zero) {
-        bool fixed = letter == 'f' || letter == 'F';
-        dec = fixed && ndec_whole(x->v.d)
-                  ? 0
-                  : ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT);
+    std::uint64_t whole = 0;
+    ndec_kept kept_digits;
+    bool general = letter == 'g' || letter == 'G';
+    bool integer = x->finite && !zero && (fixed || (general && x->code == CF_DOUBLE)) &&
+                   ndec_integer(x->v.d, &whole);
+    if (integer && general) {
+        // Under g a double that is a whole number W below 10^16, of d digits, s of them
+        // significant (its trailing zeros aside). A count's text of n digits rounds W at
+        // its n-th digit and is shown in fixed notation where W's exponent d - 1 lies
+        // below n (the rounding's carry only raises the exponent), in the exponent form
+        // else. For d > 10: every count shows NDEC_MAX digits at most, so the exponent
+        // form. For d <= 10 (W below 2^34, exact, the doubles near it 2^-19 apart): a text
+        // of n >= s digits is W itself and reads back exactly; one of n < s digits is
+        // another whole number, 1 or more away. So ndec is the count of s digits (0 for
+        // s = 1, whose count 0 shows one digit; NDEC_MAX for s = 10, which no count of 0
+        // to 9 shows), and W stays in fixed notation, as itself, exactly where d - 1 <
+        // max(s, 1): no trailing zero (d = s), or a single digit. (A single reads back as
+        // a single, whose spacing near 10^9 can swallow a difference of 1: not here.)
+        int d = group_length(whole);
+        if (d > NDEC_MAX || (d > 1 && whole % 10 == 0)) return false;
+        dec = d > 1 ? d : 0;
+    } else if (x->finite && !zero && !integer)
+        dec = ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT, &kept_digits);
+
+    // The number, at most 1 + 30 + 9 + 1 + NDEC_MAX characters (a sign, the 30 whole
+    // digits below WHOLE_TOO_LONG and their commas, the point, the decimals): within the
+    // text's VPR_WORK bytes.
+    static_assert(1 + 30 + 9 + 1 + NDEC_MAX < VPR_WORK);
+    char* end;
+    bool expform = false;
+    const rt_digits* f = x->finite && !zero && !integer ? &vpr_digits(x) : nullptr;
+    int kept = f ? f->e + 1 + dec : 0;
+    if (zero) {
+        // "0" or "-0": a negative value keeps its minus, negative zero has none.
+        end = text;
+        if (x->neg) *end++ = '-';
+        *end++ = '0';
+    } else if (integer) {
+        // Under f a whole number below 10^16 has ndec 0 and shows as itself, and under g
+        // one that stays in fixed notation (above): no 16-digit form made.
+        end = group_integer(text, whole, x->neg);
+    } else if (f && fixed && kept >= 1 && kept < RT_DIGITS) {
+        // Under f a number that keeps 1 to 15 digits is written straight from its form (a
+        // finite value here is 2^-30 or more and has a digit at the ninth decimal or in
+        // front of it, and NDEC_MAX decimals at most: at least one is kept); beyond, in
+        // the 31 whole digits and the decimals of a large value, the general layout
+        // writes the digits past the 16th as zeros.
+        // The digits come from ndec's accepted trial where it holds the count's (the same
+        // rounding of the same form: one pass over it), else from the form.
+        end = kept_digits.k == kept ? group_kept(text, kept_digits.head, kept, x->neg, dec)
+                                    : group_fixed(text, *f, x->neg, dec);
+    } else {
+        rt_num num;
+        rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
+        if (f)
+            rt_laydigits(&num, *f, x->neg, layout);
+        else
+            rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
+        // g and G take the exponent form by the exponent, as the layout says.
+        expform = num.expform;
+        end = expform ? text : group_write(text, num);
     }
-    // The rest behind the letter, as much as the format would take.
+    auto n = static_cast<std::size_t>(end - text);
+
+    // The rest behind the letter, as much as the format would take, then the one decision.
     const char* rest = x->f.conv + 1;
     std::size_t rn = vpr_restkept(rest, vpr_realhead(dec, x->code == CF_DOUBLE));
-    if (zero) {
-        // "0" or "-0" and the rest, unless the rest holds an exponent letter.
-        if (!vpr_goes_eng(*x, false, rest, rn)) {
-            std::size_t n = 0;
-            if (x->neg) text[n++] = '-';
-            text[n++] = '0';
-            for (std::size_t i = 0; i < rn; ++i)
-                text[n++] = rest[i];
-            text[n] = 0;
-            return n;
-        }
-        return engineering(x, text);
-    }
-    if (x->finite && (letter == 'f' || letter == 'F')) {
-        // Under f the number is written straight from its form where it keeps 1 to 15
-        // digits (a finite value here is 2^-30 or more and has a digit at the ninth
-        // decimal or in front of it, and NDEC_MAX decimals at most: at least one is kept);
-        // beyond, in the 31 whole digits and the decimals of a large value, the general
-        // layout writes the digits past the 16th as zeros. The rest is then checked for an
-        // exponent letter, and the whole for the text's length.
-        const rt_digits& f = vpr_digits(x);
-        int k = f.e + 1 + dec;
-        if (k >= 1 && k < RT_DIGITS) {
-            if (vpr_goes_eng(*x, false, rest, rn)) return engineering(x, text);
-            char* end = group_fixed(text, f, x->neg, dec);
-            auto n = static_cast<std::size_t>(end - text);
-            if (n + rn >= VPR_TEXT) return engineering(x, text);
-            for (std::size_t i = 0; i < rn; ++i)
-                end[i] = rest[i];
-            end[rn] = 0;
-            return n + rn;
-        }
-    }
-    rt_num num;
-    rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
-    if (x->finite)
-        rt_laydigits(&num, vpr_digits(x), x->neg, layout);
-    else
-        rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
-    // g and G take the exponent form by the exponent, as the layout says; the rest may
-    // hold the letter too.
-    if (vpr_goes_eng(*x, num.expform, rest, rn)) return engineering(x, text);
-
-    if (rt_numlen(num) + group_commas(num) + rn < VPR_TEXT) {
-        // The number, grouped as it is written, then the rest as it stands.
-        char* end = group_write(text, num);
-        for (std::size_t i = 0; i < rn; ++i)  // a few characters: no library call
-            end[i] = rest[i];
-        end[rn] = 0;
-        return static_cast<std::size_t>(end - text) + rn;
-    }
-    // A number too long for the text with its decimals or its rest: engineering notation
-    // always fits.
-    // (Infinities and not-a-number, 8 characters at most with the sign, never get here.)
-    return engineering(x, text);
+    if (vpr_to_eng(*x, expform, "", 0, rest, rn, n + rn)) return false;
+    for (std::size_t i = 0; i < rn; ++i)  // a few characters: no library call
+        end[i] = rest[i];
+    end[rn] = 0;
+    *len = n + rn;
+    return true;
 }
 
 }  // namespace
 
-std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
-    if (vpr_isreal(x->code) && !x->f.percent) return fewest_decimals(x, text);
-
-    // The first format: the format code itself when it holds a '%', else '%' and it.
-    char form[VPR_FORM];
-    form[0] = 0;
-    if (!x->f.percent) append_cut(form, sizeof form, "%");
-    append_cut(form, sizeof form, fmt);
+std::size_t vpr_render(vpr_val* x, char* text) {
+    // The first rendering, of every code: a real without '%' by the straight layout, every
+    // other value under its first format, the format code itself when it holds a '%', else
+    // '%' and it. Either leaves a finite real to engineering notation, the one place it is
+    // made.
     std::size_t n;
-    if (!formatted_render(*x, form, text, &n)) return engineering(x, text);
-    return n;
+    bool laid;
+    if (vpr_isreal(x->code) && !x->f.percent) {
+        laid = straight_layout(x, text, &n);
+    } else {
+        char form[VPR_FORM];
+        form[0] = 0;
+        if (!x->f.percent) append_cut(form, sizeof form, "%");
+        append_cut(form, sizeof form, x->f.text);
+        laid = formatted_render(*x, form, text, &n);
+    }
+    return laid ? n : engineering(x, text);
 }
 
 void prompt_c::vpr(const char* label, const void* value, const char* fmt) {
@@ -223,12 +241,12 @@ std::size_t crlf(char* s, std::size_t n) {
 constexpr std::size_t LINE_MOST = 3 + 2 * (VPR_TEXT - 1 + 1 + VPR_UNIT + 1);
 static_assert(LINE_MOST <= RT_CON_LINE && 3 + VPR_WORK <= RT_CON_LINE);
 
-std::size_t line(vpr_val* x, const char* fmt, const char* unit, bool labelled, char* out) {
+std::size_t line(vpr_val* x, const char* unit, bool labelled, char* out) {
     char* text = out + (labelled ? 3 : 0);
     if (labelled) std::memcpy(out, " = ", 3);
     // The first rendering, engineering notation where it holds an exponent letter, then
     // digit grouping.
-    std::size_t n = vpr_render(x, fmt, text);
+    std::size_t n = vpr_render(x, text);
     // A character conversion of the character 0 ends the text there, as "%s" prints it.
     if (x->code == CF_CHAR) n = std::strlen(text);
 
@@ -273,13 +291,13 @@ void vpr_show(const char* label, const void* value, const char* fmt, const fmt_c
         // One thread: the label goes out, then the line is laid out straight into the
         // console's buffer, behind it, in one output call (one write on a terminal).
         if (labelled) rt_outpart(label, std::strlen(label));
-        rt_outtake(line(&x, fmt, unit, labelled, rt_outroom()));
+        rt_outtake(line(&x, unit, labelled, rt_outroom()));
         return;
     }
     // Several: the line is made apart, and the console is held only while the label and
     // the line go out, whole.
     char out[RT_CON_LINE];
-    std::size_t n = line(&x, fmt, unit, labelled, out);
+    std::size_t n = line(&x, unit, labelled, out);
     rt_concall call;
     if (labelled) rt_outpart(label, std::strlen(label));
     rt_outraw(out, n);

@@ -9,10 +9,10 @@
 #include "prompt/ndec.h"
 #include "prompt/vprval.h"
 
-// The text vpr shows for x under fmt, into text of VPR_WORK bytes: the first rendering,
-// engineering notation where it holds an exponent letter, digit grouping, all of it
-// within VPR_TEXT - 1 characters. Returns its length.
-std::size_t vpr_render(vpr_val* x, const char* fmt, char* text);
+// The text vpr shows for x under its format code (x->f), into text of VPR_WORK bytes: the
+// first rendering, engineering notation where it holds an exponent letter or is too long,
+// digit grouping, all of it within VPR_TEXT - 1 characters. Returns its length.
+std::size_t vpr_render(vpr_val* x, char* text);
 
 // vpr of a format code read as f and classified as code (f's, or CF_BAD for a variable
 // the typed check refused): the display's one entry, for the untyped calls and the typed

@@ -64,14 +64,20 @@ inline bool vpr_isreal(std::int8_t code) {
     return code == CF_FLOAT || code == CF_DOUBLE;
 }
 
-// Whether x goes to engineering notation: a finite real whose rendering holds an
-// exponent letter, in its number (the layout takes the exponent form) or in the n
-// characters of text rendered around it.
-inline bool vpr_goes_eng(const vpr_val& x, bool expform, const char* around, std::size_t n) {
+// The one decision that sends x to engineering notation once its first rendering is
+// known, for the straight layout and the '%' path alike: a finite real whose rendering
+// holds an exponent letter, in its number (the layout takes the exponent form) or in the
+// nb characters rendered in front of it or the na behind it, or whose rendering, len
+// characters with the number at its narrowest, is too long for the text. (What the binary
+// exponent decides, the straight layout decides before it renders: the same answer.)
+inline bool vpr_to_eng(const vpr_val& x, bool expform, const char* before, std::size_t nb,
+                       const char* after, std::size_t na, std::size_t len) {
     if (!vpr_isreal(x.code) || !x.finite) return false;
-    if (expform) return true;
-    for (std::size_t i = 0; i < n; ++i)
-        if (around[i] == 'e' || around[i] == 'E') return true;
+    if (expform || len >= VPR_TEXT) return true;
+    for (std::size_t i = 0; i < nb; ++i)
+        if (before[i] == 'e' || before[i] == 'E') return true;
+    for (std::size_t i = 0; i < na; ++i)
+        if (after[i] == 'e' || after[i] == 'E') return true;
     return false;
 }
 

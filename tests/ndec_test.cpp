@@ -70,13 +70,13 @@ TEST(ndec, fewest_decimals_table) {
 TEST(ndec, division_by_a_power_of_ten_at_its_boundaries) {
     constexpr std::uint64_t EDGE = 100000;
     std::uint64_t x = 0x2545F4914F6CDD1Dull;
-    for (int j = 1; j <= VPR_DIV_MAX; ++j) {
-        std::uint64_t p = VPR_TEN[j];
-        std::uint64_t top = (VPR_DIV_LIMIT - 1) / p;  // the largest k with k * p in range
+    for (int j = 1; j <= NDEC_DIV_MAX; ++j) {
+        std::uint64_t p = NDEC_TEN[j];
+        std::uint64_t top = (NDEC_DIV_LIMIT - 1) / p;  // the largest k with k * p in range
         auto check = [&](std::uint64_t k) {
             for (std::uint64_t m : {k * p - 1, k * p})
-                if (m < VPR_DIV_LIMIT) {
-                    ASSERT_EQ(m / p, vpr_divpow10(m, j)) << m << " / 10^" << j;
+                if (m < NDEC_DIV_LIMIT) {
+                    ASSERT_EQ(m / p, ndec_divpow10(m, j)) << m << " / 10^" << j;
                 }
         };
         for (std::uint64_t k = 1; k <= top && k <= EDGE; ++k)

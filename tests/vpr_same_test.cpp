@@ -452,7 +452,7 @@ struct tally {
         rt_fpresume(&save);
         vpr_val x = vpr_fetch(code, &value, fmt.c_str());
         char text[VPR_WORK];
-        std::size_t n = vpr_render(&x, fmt.c_str(), text);
+        std::size_t n = vpr_render(&x, text);
         int got_dec = ndec(&value, fmt.c_str());
         bool same = n == std::strlen(text) && n < VPR_TEXT && got_dec == want_dec &&
                     (!want.fits || want.text == text);

@@ -44,6 +44,29 @@ const vpr_case VPR_CASES[] = {
     {"", hold(1000000.0), "lf", "1,000,000"},
     {"", hold(-1234567.25), "lf", "-1,234,567.25"},
     {"", hold(1e-10), "lf", "0"},
+    // under f a whole number below 10^16 written from its integer, at its edges: the
+    // largest, the first past 2^53, one beyond (10^16 goes through its form), a
+    // single's, a fraction one unit off a whole number, a rest with the exponent letter
+    {"", hold(9999999999999998.0), "lf", "9,999,999,999,999,998"},
+    {"", hold(-9007199254740994.0), "lf", "-9,007,199,254,740,994"},
+    {"", hold(1e16), "lf", "10,000,000,000,000,000"},
+    {"", hold(16777216.0f), "f", "16,777,216"},
+    {"", hold(0x1.0000000000001p+0), "lf", "1"},
+    {"", hold(0x1.8p+0), "lf", "1.5"},
+    {"", hold(1000.0), "lf Em", "1 E3 Em"},
+    // under g a whole double shows as itself where it keeps fixed notation: one digit,
+    // or no trailing zero and at most ten digits; else in engineering notation
+    {"", hold(0.0), "lg", "0"},
+    {"", hold(-0.0), "lg", "0"},
+    {"", hold(-7.0), "lg", "-7"},
+    {"", hold(10.0), "lg", "10 E0"},
+    {"", hold(12.0), "lG mm", "12 mm"},
+    {"", hold(1200.0), "lg", "1.2 E3"},
+    {"", hold(1234567891.0), "lg", "1,234,567,891"},  // ten digits: ndec NDEC_MAX
+    {"", hold(-1234567891.0), "lg", "-1,234,567,891"},
+    {"", hold(1234567890.0), "lg", "1.23456789 E9"},
+    {"", hold(12345678901.0), "lg", "12.345678901 E9"},  // eleven: no count holds it
+    {"", hold(1001.0), "lg E", "1.001 E3 E"},            // the rest's E
     // below 2^-30 "0" by the binary exponent alone, at 2^-30 through ndec: alike
     {"", hold(0x1p-30), "lf", "0"},
     {"", hold(0x1.fffffffffffffp-31), "lf", "0"},
@@ -393,7 +416,7 @@ template <typename T>
 std::string render(const T& value, std::int8_t code, const std::string& fmt) {
     vpr_val x = vpr_fetch(code, &value, fmt.c_str());
     char text[VPR_WORK];
-    std::size_t n = vpr_render(&x, fmt.c_str(), text);
+    std::size_t n = vpr_render(&x, text);
     return std::string(text, n);
 }
 
