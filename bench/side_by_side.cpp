@@ -5,10 +5,14 @@
 // rotates from round to round; the figures are the medians of the rounds and the spread
 // of the per-round ratios. Each value set goes to /dev/null and to a regular file.
 //
-// Usage: side_by_side [ROUNDS] (30 by default); pin it to one core (taskset -c 0). The
-// report goes to standard error: standard output is the sink measured.
+// Usage: side_by_side [ROUNDS] (30 by default), under taskset with eight processors
+// (taskset -c 0-7): the one-thread comparisons run on the first, the eight threads on one
+// each. The calls are the typed ones. The report goes to standard error: standard output
+// is the sink measured.
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,9 +154,27 @@ int open_sink(bool file, std::string* path) {
     return fd;
 }
 
+// The processors the process may run on (taskset), in order.
+std::vector<int> allowed_cpus() {
+    std::vector<int> cpus;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) cpus.push_back(c);
+    return cpus;
+}
+
+// Pins the calling thread to one processor.
+void pin(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
 // Eight threads writing one file: vpr's throughput against {fmt} and fwrite to one stdio
-// stream, as calls per second.
-void threads(const std::vector<double>& v, int rounds) {
+// stream, as calls per second. Given eight processors or more, each thread has one.
+void threads(const std::vector<double>& v, int rounds, const std::vector<int>& cpus) {
     constexpr int THREADS = 8;
     constexpr int EACH = 20000;
     std::string path;
@@ -164,7 +186,10 @@ void threads(const std::vector<double>& v, int rounds) {
         auto start = std::chrono::steady_clock::now();
         std::vector<std::thread> ts;
         for (int i = 0; i < THREADS; ++i)
-            ts.emplace_back([&, i] { work(i); });
+            ts.emplace_back([&, i] {
+                if (cpus.size() >= THREADS) pin(cpus[static_cast<std::size_t>(i)]);
+                work(i);
+            });
         for (auto& t : ts)
             t.join();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -173,7 +198,7 @@ void threads(const std::vector<double>& v, int rounds) {
     for (int r = 0; r < rounds; ++r) {
         double a = time([&](int i) {
             for (int k = 0; k < EACH; ++k)
-                prompt_c::vpr("", &v[static_cast<std::size_t>(i * EACH + k) % v.size()], "lf\n");
+                vpr("", &v[static_cast<std::size_t>(i * EACH + k) % v.size()], "lf\n");
         });
         double b = time([&](int i) {
             char buf[64];
@@ -190,10 +215,10 @@ void threads(const std::vector<double>& v, int rounds) {
     close(fd);
     unlink(path.c_str());
     std::sort(ratio.begin(), ratio.end());
-    std::fprintf(
-        stderr,
-        "eight threads, one file, \"lf\\n\": vpr's throughput %.2f of {fmt}'s (%.2f .. %.2f)\n",
-        median(ratio), ratio.front(), ratio.back());
+    std::fprintf(stderr,
+                 "eight threads, one file, random bits, \"lf\\n\": vpr's throughput %.2f of "
+                 "{fmt}'s (%.2f .. %.2f)\n",
+                 median(ratio), ratio.front(), ratio.back());
 }
 
 }  // namespace
@@ -201,6 +226,9 @@ void threads(const std::vector<double>& v, int rounds) {
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? std::atoi(argv[1]) : 30;
     std::vector<value_set> sets = value_sets();
+    // One thread on one processor: the first the process may use.
+    std::vector<int> cpus = allowed_cpus();
+    if (!cpus.empty()) pin(cpus[0]);
     for (bool file : {false, true}) {
         for (const value_set& s : sets) {
             std::string path;
@@ -222,12 +250,12 @@ int main(int argc, char** argv) {
                 {"vpr \"lf\\n\"",
                  [](const double* v, int n) {
                      for (int i = 0; i < n; ++i)
-                         prompt_c::vpr("", &v[i], "lf\n");
+                         vpr("", &v[i], "lf\n");
                  }},
                 {"vpr \"lg\\n\"",
                  [](const double* v, int n) {
                      for (int i = 0; i < n; ++i)
-                         prompt_c::vpr("", &v[i], "lg\n");
+                         vpr("", &v[i], "lg\n");
                  }},
                 {"floor: to_chars + 4 KiB block",
                  [&](const double* v, int n) {
@@ -260,13 +288,13 @@ int main(int argc, char** argv) {
                     {"ndec \"lf\"",
                      [&](const double* v, int n) {
                          for (int i = 0; i < n; ++i)
-                             sink = sink + prompt_c::ndec(&v[i], "lf");
+                             sink = sink + ndec(&v[i], "lf");
                      }},
                 };
                 compare((std::string(s.name) + ": ndec").c_str(), nd, s.v, rounds);
             }
         }
     }
-    threads(sets[1].v, std::max(3, rounds / 5));
+    threads(sets[0].v, std::max(3, rounds / 5), cpus);
     return 0;
 }

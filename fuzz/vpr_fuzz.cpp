@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (code < 0) return;
             vpr_val x = vpr_fetch(code, c->value, c->fmt);
             char text[VPR_WORK];
-            std::size_t shown = vpr_render(&x, c->fmt, text);
+            std::size_t shown = vpr_render(&x, text);
             if (shown >= VPR_TEXT) std::abort();
         },
         &c);

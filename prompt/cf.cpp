@@ -64,8 +64,8 @@ fmt_code fmt_read(const char* fmt) {
         }
     }
     const char* letter = pct ? after : conv;
-    return fmt_code{CODE[seen & (K_SETS - 1)], pct != nullptr, (seen & M_NEWLINE) != 0, conv,
-                    letter ? letter + 1 : ""};
+    return fmt_code{fmt,  CODE[seen & (K_SETS - 1)], pct != nullptr, (seen & M_NEWLINE) != 0,
+                    conv, letter ? letter + 1 : ""};
 }
 
 void fmt_report(const fmt_code& f) {

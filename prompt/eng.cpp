@@ -8,13 +8,17 @@
 // the rounded logarithm next to each power of ten decides between them; the powers come
 // from a table as well (engten.h, written by tools/engten.py). Neither needs the value's
 // decimal digits: only the mantissa's are made.
+#include "prompt/eng.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "prompt/engten.h"
+#include "prompt/group.h"
+#include "prompt/ndec.h"
 #include "prompt/prompt.h"
-#include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/chars.h"
 #include "runtime/format.h"
 #include "runtime/fpbits.h"
@@ -123,40 +127,38 @@ double split(double v, bool single, int* exponent, rt_digits* mform) {
 
 }  // namespace
 
-std::size_t vpr_eng(vpr_val* x, char* text) {
-    bool single = x->code == CF_FLOAT;
-    vpr_val mant;
-    mant.code = x->code;
-    mant.finite = true;
-    mant.has_digits = true;
+std::size_t eng_render(const vpr_val& x, char* text) {
+    bool single = x.code == CF_FLOAT;
     int exponent;
-    mant.v = rt_real(split(x->v.d, single, &exponent, &mant.digits));
-    mant.neg = rt_dsign(mant.v.d) && rt_dmag(mant.v.d) != 0;
+    rt_digits form;
+    double m = split(x.v.d, single, &exponent, &form);
+    bool neg = rt_dsign(m) && rt_dmag(m) != 0;
 
     // Step 7: the fewest decimals of the mantissa, under f.
-    mant.f = x->f;
-    mant.f.conv = "f";
-    int dec = ndec_of(&mant);
+    ndec_kept kept;
+    int dec = ndec_whole(m) ? 0 : ndec_form(m, form, neg, 'f', single, &kept);
 
     // Step 8: the rest, what follows the conversion letter, behind the first '%' if any;
     // cut so that the engineering format "%.<dec>[l]f E%-d<rest>" fits the format buffer.
-    const char* rest = x->f.rest;
-    std::size_t room = VPR_FORM - 1 - vpr_realhead(dec, !single) - (sizeof " E%-d" - 1);
-    std::size_t rn = 0;
-    while (rn < room && rest[rn])
-        ++rn;
+    const char* rest = x.f.rest;
+    std::size_t rn = vpr_restkept(rest, vpr_realhead(dec, !single) + (sizeof " E%-d" - 1));
 
-    // Steps 9 and 10: the mantissa in fixed notation, " E", the exponent, the rest.
-    rt_num num;
-    rt_laydigits(&num, mant.digits, mant.neg,
-                 rt_realspec{'f', false, static_cast<std::uint64_t>(dec)});
-    // The mantissa is the number: it alone is grouped.
-    char* end = vpr_numwrite(text, num);
+    // Steps 9 and 10: the mantissa in fixed notation, grouped, " E", the exponent, the rest.
+    // Its form's exponent is 0 to 3, so it keeps 1 to 14 digits. A mantissa of four whole
+    // digits is 1000 or a few units in the last place above (the product of step 4 is at
+    // most 10 give or take two roundings, times 100): zeros from its 5th to its 15th digit,
+    // so no carry lengthens it to five.
+    // The digits from ndec's accepted trial where it holds the count's: one pass over the
+    // mantissa's form.
+    int k = form.e + 1 + dec;
+    char* end = form.m == 0   ? (*text = '0', text + 1)
+                : kept.k == k ? group_kept(text, kept.head, k, neg, dec)
+                              : group_fixed(text, form, neg, dec);
     *end++ = ' ';
     *end++ = 'E';
     end = rt_itoa(end, exponent);
     std::size_t n = static_cast<std::size_t>(end - text);
-    if (x->f.percent) {
+    if (x.f.percent) {
         // A format code of its own: "%%" in the rest is one '%', and a directive there
         // has no value left and stands as it is.
         char tail[VPR_FORM];

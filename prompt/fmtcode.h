@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct fmt_code {
+    const char* text;  // the format code itself
     std::int8_t code;  // the conversion code the letters name; negative for none
     bool percent;      // a '%': the code is a format of its own
     bool newline;      // a line end

@@ -9,6 +9,8 @@
 // is the distance D = |R - F|, an integer of the digits, give or take 1.61: where D lies
 // at least NDEC_MARGIN units from the tolerance the answer is plain; only between is the
 // read-back made.
+#include "prompt/ndec.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -17,7 +19,7 @@
 
 #include "prompt/divpow10.h"
 #include "prompt/prompt.h"
-#include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/fpbits.h"
 #include "runtime/fpenv.h"
 #include "runtime/realscan.h"
@@ -38,8 +40,8 @@ constexpr int TINY_EXP = -10;
 // is 10^(e - 15)); below one unit from e = TOL_EXP + 1 on.
 constexpr int TOL_EXP = 6;
 
-constexpr const auto& TEN = VPR_TEN;  // 10^0 to 10^16
-static_assert(VPR_DIV_MAX == DIGITS);
+constexpr const auto& TEN = NDEC_TEN;  // 10^0 to 10^16
+static_assert(NDEC_DIV_MAX == DIGITS);
 static_assert(TOL_EXP - (TINY_EXP + 1) <= DIGITS);
 
 // 10^-24 to 10^23: a unit of a single's form (exponents -9 to 38) as a double.
@@ -97,7 +99,7 @@ struct trial {
             dist = f.m;
         } else {
             std::uint64_t scale = TEN[DIGITS - k];
-            head = vpr_divpow10(f.m, DIGITS - k);
+            head = ndec_divpow10(f.m, DIGITS - k);
             std::uint64_t tail = f.m - head * scale;
             up = 2 * tail >= scale;  // the next digit is 5 or more
             dist = up ? scale - tail : tail;
@@ -106,6 +108,11 @@ struct trial {
     void step() {
         ++k;
         measure();
+    }
+    // The count's digits, for the writer: valid for 0 <= k < 16.
+    int answer(char letter, ndec_kept* kept) const {
+        if (kept && k >= 0 && k < DIGITS) *kept = ndec_kept{k, head + (up ? 1 : 0)};
+        return count_showing(letter, f.e, k);
     }
     double readback(bool neg) const {
         if (k >= DIGITS) return rt_decimal(f.m, f.e - (DIGITS - 1), neg);
@@ -123,7 +130,7 @@ bool reads_back(double v, const trial& t, bool neg) {
     return rt_dmag(d) < rt_dbits(NDEC_EPS);
 }
 
-int ndec_double(const rt_digits& f, bool neg, double v, char letter) {
+int ndec_double(const rt_digits& f, bool neg, double v, char letter, ndec_kept* kept) {
     std::uint64_t tol = f.e <= TOL_EXP ? TEN[TOL_EXP - f.e] : 0;
     int first = digits_shown(letter, f.e, 0);
     int last = digits_shown(letter, f.e, NDEC_TRIALS - 1);
@@ -135,17 +142,16 @@ int ndec_double(const rt_digits& f, bool neg, double v, char letter) {
     if (K >= 2) {
         // The first K - 1 digits; a run of 9s at their end is counted as the run of 0s
         // that adding 1 makes of it.
-        std::uint64_t h = vpr_divpow10(f.m, DIGITS - (K - 1));
+        std::uint64_t h = ndec_divpow10(f.m, DIGITS - (K - 1));
         if (h % 10 == 9) ++h;
-        int j = K - 1 - vpr_zeros(h);
+        int j = K - 1 - ndec_zeros(h);
         if (j > last) return NDEC_MAX;
         first = std::max(first, j);
     }
     trial t(f, first);
     for (;;) {
-        if (t.dist + NDEC_MARGIN <= tol) return count_showing(letter, f.e, t.k);
-        if (t.dist < tol + NDEC_MARGIN && reads_back(v, t, neg))
-            return count_showing(letter, f.e, t.k);
+        if (t.dist + NDEC_MARGIN <= tol) return t.answer(letter, kept);
+        if (t.dist < tol + NDEC_MARGIN && reads_back(v, t, neg)) return t.answer(letter, kept);
         // From 16 digits on every text holds the whole form: the same read-back.
         if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
         // At K digits the dropped ones lie below the tolerance's place: at most half of it.
@@ -193,7 +199,7 @@ window single_window(double a) {
     return w;
 }
 
-int ndec_single(const rt_digits& f, bool neg, double v, char letter) {
+int ndec_single(const rt_digits& f, bool neg, double v, char letter, ndec_kept* kept) {
     rt_fpcall fp;  // the windows and read-backs are floating-point arithmetic
     double a = std::fabs(v);
     window w = single_window(a);
@@ -204,41 +210,47 @@ int ndec_single(const rt_digits& f, bool neg, double v, char letter) {
     for (trial t(f, digits_shown(letter, f.e, 0));; t.step()) {
         double s = static_cast<double>(t.dist) * unit;  // R - F, as R - a
         if (!t.up) s = -s;
-        if (s > margin - w.below && s < w.above - margin) return count_showing(letter, f.e, t.k);
+        if (s > margin - w.below && s < w.above - margin) return t.answer(letter, kept);
         if (s < w.above + margin && s > -w.below - margin) {
             double b = t.readback(neg);
             // A text beyond the float range reads back as no single.
             if (!rt_beyond_float(b) && accepted(v, static_cast<float>(b)))
-                return count_showing(letter, f.e, t.k);
+                return t.answer(letter, kept);
         }
         if (t.k >= DIGITS || t.k == last) return NDEC_MAX;
     }
 }
 
-// Whether v is a whole number of at most 16 significant digits: its text without decimals
-// is the number itself and reads back exactly.
-bool whole16(double v) {
-    constexpr std::uint64_t TEN16 = 10000000000000000;
-    rt_dsig s = rt_dsplit(rt_dbits(v));
-    if (s.exp >= 0) return s.exp < 11 && s.sig << s.exp < TEN16;  // sig < 2^53
-    if (s.exp <= -64) return s.sig == 0;
-    int drop = -s.exp;
-    return (s.sig & ((std::uint64_t{1} << drop) - 1)) == 0 && s.sig >> drop < TEN16;
-}
-
 }  // namespace
 
-int ndec_of(vpr_val* x) {
-    char letter = *x->f.conv;
+bool ndec_integer(double v, std::uint64_t* w) {
+    constexpr std::uint64_t TEN16 = 10000000000000000;
+    rt_dsig s = rt_dsplit(rt_dbits(v));
+    if (s.exp >= 0) {
+        *w = s.exp < 11 ? s.sig << s.exp : TEN16;  // sig < 2^53
+        return *w < TEN16;
+    }
+    if (s.exp <= -64) {
+        *w = 0;
+        return s.sig == 0;
+    }
+    int drop = -s.exp;
+    *w = s.sig >> drop;
+    return (s.sig & ((std::uint64_t{1} << drop) - 1)) == 0 && *w < TEN16;
+}
+
+bool ndec_whole(double v) {
+    std::uint64_t w;
+    return ndec_integer(v, &w);
+}
+
+int ndec_form(double v, const rt_digits& f, bool neg, char letter, bool single, ndec_kept* kept) {
     bool fixed = letter == 'f' || letter == 'F';
-    if (fixed && whole16(x->v.d)) return 0;  // no trial: 2, 1500, -1234567 take none
-    const rt_digits& f = vpr_digits(x);
     if (f.m == 0 || f.e <= TINY_EXP) return 0;
     // Under f a whole part with its sign of NDEC_WHOLE_MAX characters or more (1e79 and
     // above) gets NDEC_MAX, though its text without decimals would read back exactly.
-    if (fixed && f.e + 1 + x->neg >= NDEC_WHOLE_MAX) return NDEC_MAX;
-    return x->code == CF_FLOAT ? ndec_single(f, x->neg, x->v.d, letter)
-                               : ndec_double(f, x->neg, x->v.d, letter);
+    if (fixed && f.e + 1 + neg >= NDEC_WHOLE_MAX) return NDEC_MAX;
+    return single ? ndec_single(f, neg, v, letter, kept) : ndec_double(f, neg, v, letter, kept);
 }
 
 int prompt_c::ndec(const void* value, const char* fmt) {
@@ -250,7 +262,13 @@ int prompt_c::ndec(const void* value, const char* fmt) {
 
 int ndec_code(const void* value, const fmt_code& f, std::int8_t code) {
     if (!f.conv || !value) return 0;  // nothing is read
-    vpr_val x = vpr_fetch(f, code == CF_FLOAT ? CF_FLOAT : CF_DOUBLE, value);
-    if (!x.finite) return NDEC_MAX;  // no text reads back as these
-    return ndec_of(&x);
+    bool single = code == CF_FLOAT;
+    double v =
+        single ? rt_widen(*static_cast<const float*>(value)) : *static_cast<const double*>(value);
+    if (!rt_isfinite(v)) return NDEC_MAX;  // no text reads back as these
+    char letter = *f.conv;
+    if ((letter == 'f' || letter == 'F') && ndec_whole(v)) return 0;  // no trial
+    rt_digits form;
+    rt_todigits(v, &form);
+    return ndec_form(v, form, rt_dsign(v) && rt_dmag(v) != 0, letter, single);
 }

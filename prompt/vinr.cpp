@@ -161,7 +161,7 @@ std::size_t shown(const wanted& w, const vin_val& v, char* text) {
     char fmt[3] = {'l', w.letter, 0};
     const char* code = w.code == CF_FLOAT ? fmt + 1 : w.code == CF_DOUBLE ? fmt : CODES[w.code];
     vpr_val x = vpr_fetch(w.code, &v, code);
-    return vpr_render(&x, code, text);
+    return vpr_render(&x, text);
 }
 
 // The line of a refusal: two blanks, what is wanted, the unit as far as the line allows.

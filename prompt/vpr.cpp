@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "prompt/eng.h"
+#include "prompt/formatted.h"
+#include "prompt/group.h"
+#include "prompt/ndec.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/chars.h"
 #include "runtime/console.h"
 #include "runtime/ctypes.h"
@@ -18,10 +23,19 @@
 
 namespace {
 
+// Appends s to the text in buf of size bytes, cut to what fits.
+void append_cut(char* buf, std::size_t size, const char* s) {
+    std::size_t n = std::strlen(buf);
+    std::size_t t = std::strlen(s);
+    if (n + t + 1 > size) t = size - n - 1;
+    std::memcpy(buf + n, s, t);
+    buf[n + t] = 0;
+}
+
 // Engineering notation, its mantissa grouped; only a rest with many characters can make
 // it outgrow the text, and that rest is cut.
 std::size_t engineering(vpr_val* x, char* text) {
-    std::size_t n = vpr_eng(x, text);
+    std::size_t n = eng_render(*x, text);
     if (n >= VPR_TEXT) text[n = VPR_TEXT - 1] = 0;
     return n;
 }
@@ -33,6 +47,15 @@ int exponent_bound(double v) {
     return rt_log10pow2(std::max(rt_dfield(rt_dmag(v)), 1) - RT_DBL_BIAS);
 }
 
+// Under f, the least magnitudes whose grouped whole part is too long for the text: a form's
+// exponent of 30 (31 digits and 10 commas) without a sign, of 29 (30 digits, 9 commas and
+// the minus) with one. Rounding to 16 digits is monotone, so the exponent reaches 30 from
+// the least double at or above 9.9999999999999995e29, the point half way below 10^30,
+// and 29 from the least at or above 9.9999999999999995e28: one comparison of the bits.
+constexpr std::uint64_t WHOLE_TOO_LONG[2] = {rt_dbits(0x1.93e5939a08ceap+99),   // 1e30
+                                             rt_dbits(0x1.431e0fae6d722p+96)};  // 1e29 and up
+static_assert(VPR_TEXT == 40);  // the exponents above are this text's
+
 // Whether the finite real x goes to engineering notation under its letter whatever its
 // decimals, as its exponent alone decides:
 // - e and E: every value renders with its exponent letter, which the stage replaces;
@@ -41,7 +64,8 @@ int exponent_bound(double v) {
 //   exponent by one at most); the bound decides, so such a value is never reduced to its
 //   16 digits, and a value it leaves undecided is laid out, which finds the same;
 // - f and F: the grouped whole part alone, which neither the rounding nor the decimals
-//   can shorten, is too long for the text: the form's, which the layout is made of.
+//   can shorten, is too long for the text: by the magnitude's bits against the least
+//   that makes it so, never by the value's own digits.
 bool eng_by_exponent(vpr_val* x) {
     switch (*x->f.conv) {
         case 'e':
@@ -52,65 +76,129 @@ bool eng_by_exponent(vpr_val* x) {
             int q = exponent_bound(x->v.d);
             return q >= NDEC_MAX || q + 1 < -5;
         }
-        default: {
-            int e = vpr_digits(x).e;
-            std::size_t whole = e >= 0 ? static_cast<std::size_t>(e) + 1 : 1;
-            return x->neg + whole + (whole - 1) / 3 >= VPR_TEXT;
-        }
+        default:
+            return rt_dmag(x->v.d) >= WHOLE_TOO_LONG[x->neg];
     }
 }
 
-// A real under a format code without '%', with the fewest decimals: laid out from its
-// 16-digit form, without a format, as the built real format "%.<ndec>[l]<letter><rest>"
-// renders it, the rest cut so that the format fits the format buffer.
-std::size_t fewest_decimals(vpr_val* x, char* text) {
+// Under f and F, whether the finite real x shows as "0" (or "-0") by its binary exponent
+// alone: a magnitude below 2^-30 (9.3e-10) lies below NDEC_EPS and below a half, so the
+// text of the count 0, its form's digits rounded half away from zero at the units, is
+// "0" or "-0", which reads back as zero, within NDEC_EPS of the value: ndec is 0 and that
+// text is the layout. A negative value keeps its minus, negative zero has none.
+constexpr int ZERO_BELOW = -30;
+static_assert(0x1p-30 < 1e-9);  // NDEC_EPS
+bool shows_zero(const vpr_val& x) {
+    char letter = *x.f.conv;
+    return (letter == 'f' || letter == 'F') && rt_dfield(rt_dmag(x.v.d)) < RT_DBL_BIAS + ZERO_BELOW;
+}
+
+// The straight layout: a real under a format code without '%', with the fewest decimals,
+// laid out from its 16-digit form without a format, as the built real format
+// "%.<ndec>[l]<letter><rest>" renders it, the rest cut so that the format fits the format
+// buffer. The number is written first, by the writer its value takes, then the one
+// decision of vpr_to_eng; false leaves the real to engineering notation.
+bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
     char letter = *x->f.conv;
-    if (x->finite && eng_by_exponent(x)) return engineering(x, text);
+    bool fixed = letter == 'f' || letter == 'F';
+    bool zero = x->finite && shows_zero(*x);
+    if (x->finite && !zero && eng_by_exponent(x)) return false;
 
-    int dec = x->finite ? ndec_of(x) : 0;
-    // The rest behind the letter, as much as the format would take.
-    std::size_t room = VPR_FORM - 1 - vpr_realhead(dec, x->code == CF_DOUBLE);
-    const char* rest = x->f.conv + 1;
-    std::size_t rn = 0;
-    while (rn < room && rest[rn])
-        ++rn;
-    rt_num num;
-    rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
-    if (x->finite)
-        rt_laydigits(&num, vpr_digits(x), x->neg, layout);
-    else
-        rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
-    // g and G take the exponent form by the exponent, as the layout says; the rest may
-    // hold the letter too.
-    if (vpr_goes_eng(*x, num.expform, rest, rn)) return engineering(x, text);
+    int dec = 0;
+    std::uint64_t whole = 0;
+    ndec_kept kept_digits;
+    bool general = letter == 'g' || letter == 'G';
+    bool integer = x->finite && !zero && (fixed || (general && x->code == CF_DOUBLE)) &&
+                   ndec_integer(x->v.d, &whole);
+    if (integer && general) {
+        // Under g a double that is a whole number W below 10^16, of d digits, s of them
+        // significant (its trailing zeros aside). A count's text of n digits rounds W at
+        // its n-th digit and is shown in fixed notation where W's exponent d - 1 lies
+        // below n (the rounding's carry only raises the exponent), in the exponent form
+        // else. For d > 10: every count shows NDEC_MAX digits at most, so the exponent
+        // form. For d <= 10 (W below 2^34, exact, the doubles near it 2^-19 apart): a text
+        // of n >= s digits is W itself and reads back exactly; one of n < s digits is
+        // another whole number, 1 or more away. So ndec is the count of s digits (0 for
+        // s = 1, whose count 0 shows one digit; NDEC_MAX for s = 10, which no count of 0
+        // to 9 shows), and W stays in fixed notation, as itself, exactly where d - 1 <
+        // max(s, 1): no trailing zero (d = s), or a single digit. (A single reads back as
+        // a single, whose spacing near 10^9 can swallow a difference of 1: not here.)
+        int d = group_length(whole);
+        if (d > NDEC_MAX || (d > 1 && whole % 10 == 0)) return false;
+        dec = d > 1 ? d : 0;
+    } else if (x->finite && !zero && !integer)
+        dec = ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT, &kept_digits);
 
-    if (rt_numlen(num) + vpr_numcommas(num) + rn < VPR_TEXT) {
-        // The number, grouped as it is written, then the rest as it stands.
-        char* end = vpr_numwrite(text, num);
-        for (std::size_t i = 0; i < rn; ++i)  // a few characters: no library call
-            end[i] = rest[i];
-        end[rn] = 0;
-        return static_cast<std::size_t>(end - text) + rn;
+    // The number, at most 1 + 30 + 9 + 1 + NDEC_MAX characters (a sign, the 30 whole
+    // digits below WHOLE_TOO_LONG and their commas, the point, the decimals): within the
+    // text's VPR_WORK bytes.
+    static_assert(1 + 30 + 9 + 1 + NDEC_MAX < VPR_WORK);
+    char* end;
+    bool expform = false;
+    const rt_digits* f = x->finite && !zero && !integer ? &vpr_digits(x) : nullptr;
+    int kept = f ? f->e + 1 + dec : 0;
+    if (zero) {
+        // "0" or "-0": a negative value keeps its minus, negative zero has none.
+        end = text;
+        if (x->neg) *end++ = '-';
+        *end++ = '0';
+    } else if (integer) {
+        // Under f a whole number below 10^16 has ndec 0 and shows as itself, and under g
+        // one that stays in fixed notation (above): no 16-digit form made.
+        end = group_integer(text, whole, x->neg);
+    } else if (f && fixed && kept >= 1 && kept < RT_DIGITS) {
+        // Under f a number that keeps 1 to 15 digits is written straight from its form (a
+        // finite value here is 2^-30 or more and has a digit at the ninth decimal or in
+        // front of it, and NDEC_MAX decimals at most: at least one is kept); beyond, in
+        // the 31 whole digits and the decimals of a large value, the general layout
+        // writes the digits past the 16th as zeros.
+        // The digits come from ndec's accepted trial where it holds the count's (the same
+        // rounding of the same form: one pass over it), else from the form.
+        end = kept_digits.k == kept ? group_kept(text, kept_digits.head, kept, x->neg, dec)
+                                    : group_fixed(text, *f, x->neg, dec);
+    } else {
+        rt_num num;
+        rt_realspec layout{letter, false, static_cast<std::uint64_t>(dec)};
+        if (f)
+            rt_laydigits(&num, *f, x->neg, layout);
+        else
+            rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
+        // g and G take the exponent form by the exponent, as the layout says.
+        expform = num.expform;
+        end = expform ? text : group_write(text, num);
     }
-    // A number too long for the text with its decimals or its rest: engineering notation
-    // always fits.
-    // (Infinities and not-a-number, 8 characters at most with the sign, never get here.)
-    return engineering(x, text);
+    auto n = static_cast<std::size_t>(end - text);
+
+    // The rest behind the letter, as much as the format would take, then the one decision.
+    const char* rest = x->f.conv + 1;
+    std::size_t rn = vpr_restkept(rest, vpr_realhead(dec, x->code == CF_DOUBLE));
+    if (vpr_to_eng(*x, expform, "", 0, rest, rn, n + rn)) return false;
+    for (std::size_t i = 0; i < rn; ++i)  // a few characters: no library call
+        end[i] = rest[i];
+    end[rn] = 0;
+    *len = n + rn;
+    return true;
 }
 
 }  // namespace
 
-std::size_t vpr_render(vpr_val* x, const char* fmt, char* text) {
-    if (vpr_isreal(x->code) && !x->f.percent) return fewest_decimals(x, text);
-
-    // The first format: the format code itself when it holds a '%', else '%' and it.
-    char form[VPR_FORM];
-    form[0] = 0;
-    if (!x->f.percent) append_cut(form, sizeof form, "%");
-    append_cut(form, sizeof form, fmt);
+std::size_t vpr_render(vpr_val* x, char* text) {
+    // The first rendering, of every code: a real without '%' by the straight layout, every
+    // other value under its first format, the format code itself when it holds a '%', else
+    // '%' and it. Either leaves a finite real to engineering notation, the one place it is
+    // made.
     std::size_t n;
-    if (!vpr_fit(*x, form, text, &n)) return engineering(x, text);
-    return n;
+    bool laid;
+    if (vpr_isreal(x->code) && !x->f.percent) {
+        laid = straight_layout(x, text, &n);
+    } else {
+        char form[VPR_FORM];
+        form[0] = 0;
+        if (!x->f.percent) append_cut(form, sizeof form, "%");
+        append_cut(form, sizeof form, x->f.text);
+        laid = formatted_render(*x, form, text, &n);
+    }
+    return laid ? n : engineering(x, text);
 }
 
 void prompt_c::vpr(const char* label, const void* value, const char* fmt) {
@@ -125,26 +213,42 @@ void prompt_c::vpru(const char* label, const void* value, const char* fmt, const
     vpr_show(label, value, fmt, f, f.code, unit ? unit : "");
 }
 
-void vpr_show(const char* label, const void* value, const char* fmt, const fmt_code& f,
-              std::int8_t code, const char* unit) {
-    // A bad format code, or nothing to show: the error lines, nothing read.
-    if (code < 0 || !value || !fmt) {
-        rt_concall call;  // the two lines together
-        fmt_report(f);
-        rt_puts("vpr ERROR");
-        return;
-    }
-    // The value, read once as the kind the code names.
-    vpr_val x = vpr_fetch(f, code, value);
+namespace {
 
-    // The text, behind room for " = ": the first rendering, engineering notation where
-    // it holds an exponent letter, then digit grouping; room behind it for a unit.
-    char out[3 + VPR_WORK + 1 + VPR_UNIT + 1];
-    std::memcpy(out, " = ", 3);
-    char* text = out + 3;
-    std::size_t n = vpr_render(&x, fmt, text);
+// Turns each LF of the n bytes at s into CR LF in place, with room behind them for as many
+// bytes more; returns the new length. A display's line ends are few, most often the one
+// at its end: the bytes in front of the first stay where they are. The bytes were just
+// written, so they are looked at one by one: a wide load across bytes still on their way
+// to memory costs more than the short loop.
+std::size_t crlf(char* s, std::size_t n) {
+    std::size_t first = n;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (s[i] == '\n') {
+            if (count++ == 0) first = i;
+        }
+    if (count == 0) return n;
+    std::size_t j = n + count;
+    for (std::size_t i = n; i-- > first;) {
+        s[--j] = s[i];
+        if (s[i] == '\n') s[--j] = '\r';
+    }
+    return n + count;
+}
+
+// The line of one display into out (RT_CON_LINE bytes): " = " when labelled, the text,
+// the unit or the line end, every LF as CR LF. Returns its length.
+constexpr std::size_t LINE_MOST = 3 + 2 * (VPR_TEXT - 1 + 1 + VPR_UNIT + 1);
+static_assert(LINE_MOST <= RT_CON_LINE && 3 + VPR_WORK <= RT_CON_LINE);
+
+std::size_t line(vpr_val* x, const char* unit, bool labelled, char* out) {
+    char* text = out + (labelled ? 3 : 0);
+    if (labelled) std::memcpy(out, " = ", 3);
+    // The first rendering, engineering notation where it holds an exponent letter, then
+    // digit grouping.
+    std::size_t n = vpr_render(x, text);
     // A character conversion of the character 0 ends the text there, as "%s" prints it.
-    if (code == CF_CHAR) n = std::strlen(text);
+    if (x->code == CF_CHAR) n = std::strlen(text);
 
     if (unit) {
         // The unit apart: the text without its line ends, a blank and the unit as text,
@@ -159,19 +263,42 @@ void vpr_show(const char* label, const void* value, const char* fmt, const fmt_c
             std::memcpy(text + n, unit, u);
             n += u;
         }
-        if (f.newline) text[n++] = '\n';
-    } else if (f.newline && (n == 0 || text[n - 1] != '\n') && !std::memchr(text, '\n', n)) {
+        if (x->f.newline) text[n++] = '\n';
+    } else if (x->f.newline && (n == 0 || text[n - 1] != '\n') && !std::memchr(text, '\n', n)) {
         // A line end behind the text when the format code holds one and the text does not.
         text[n++] = '\n';
     }
+    // Line ends come only from the format code, the unit, and a character or text shown.
+    n += static_cast<std::size_t>(text - out);
+    return x->f.newline || unit || x->code <= CF_STRING ? crlf(out, n) : n;
+}
 
-    // The label with " = " when there is one, then the text: the console is held only
-    // while they go out, in one output call (one write on a terminal).
-    rt_concall call;
-    if (label && *label) {
-        rt_outpart(label, std::strlen(label));
-        rt_out(out, 3 + n);
-    } else {
-        rt_out(text, n);
+}  // namespace
+
+void vpr_show(const char* label, const void* value, const char* fmt, const fmt_code& f,
+              std::int8_t code, const char* unit) {
+    // A bad format code, or nothing to show: the error lines, nothing read.
+    if (code < 0 || !value || !fmt) {
+        rt_concall call;  // the two lines together
+        fmt_report(f);
+        rt_puts("vpr ERROR");
+        return;
     }
+    // The value, read once as the kind the code names.
+    vpr_val x = vpr_fetch(f, code, value);
+    bool labelled = label && *label;
+    if (rt_consingle()) {
+        // One thread: the label goes out, then the line is laid out straight into the
+        // console's buffer, behind it, in one output call (one write on a terminal).
+        if (labelled) rt_outpart(label, std::strlen(label));
+        rt_outtake(line(&x, unit, labelled, rt_outroom()));
+        return;
+    }
+    // Several: the line is made apart, and the console is held only while the label and
+    // the line go out, whole.
+    char out[RT_CON_LINE];
+    std::size_t n = line(&x, unit, labelled, out);
+    rt_concall call;
+    if (labelled) rt_outpart(label, std::strlen(label));
+    rt_outraw(out, n);
 }

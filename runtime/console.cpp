@@ -29,7 +29,7 @@ struct console {
     std::size_t outlen;
     std::size_t inpos;
     std::size_t inlen;
-    char out[RT_CON_BLOCK];
+    char out[RT_CON_BLOCK + RT_CON_LINE];  // a block, and room for a line written in place
     char in[RT_CON_BLOCK];
 };
 
@@ -129,6 +129,18 @@ void flush() {
         report(CON_WRITE, rt_sysreason(fault, false));
     else
         fail(CON_WRITE, fault);
+}
+
+// Writes out the full block when the buffered output reaches it, and moves what lies
+// behind it (less than RT_CON_LINE bytes) to the front: the blocks go out as put sends
+// them.
+void spill() {
+    if (con.outlen < RT_CON_BLOCK) return;
+    std::size_t behind = con.outlen - RT_CON_BLOCK;
+    con.outlen = RT_CON_BLOCK;
+    flush();
+    memmove(con.out, con.out + RT_CON_BLOCK, behind);
+    con.outlen = behind;
 }
 
 // Writes out the full output block and gives the place to go on at.
@@ -262,6 +274,22 @@ void rt_outpart(const char* s, std::size_t n) {
 void rt_outdone() {
     rt_concall call;
     done();
+}
+
+char* rt_outroom() {
+    return con.out + con.outlen;  // below RT_CON_BLOCK: a full block is written at once
+}
+
+void rt_outtake(std::size_t n) {
+    con.outlen += n;
+    spill();
+    done();
+}
+
+void rt_outraw(const char* s, std::size_t n) {
+    rt_concall call;
+    memcpy(con.out + con.outlen, s, n);
+    rt_outtake(n);
 }
 
 void rt_puts(const char* s) {

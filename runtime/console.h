@@ -79,6 +79,8 @@
 #endif
 
 constexpr std::size_t RT_CON_BLOCK = 512;
+// The room behind the output block for one whole line that a call writes in place.
+constexpr std::size_t RT_CON_LINE = 256;
 
 // The hold of one call: rt_conhold takes the console's lock for the calling thread
 // (holds nest) and tells whether it did; rt_conrelease(held) gives it back. Declare
@@ -123,6 +125,16 @@ void rt_out(const char* s, std::size_t n);
 // the call's text in one write.
 void rt_outpart(const char* s, std::size_t n);
 void rt_outdone();
+// A line written straight into the output buffer: rt_outroom gives the place behind the
+// buffered output, with room for RT_CON_LINE bytes, and rt_outtake(n) takes the n bytes
+// written there as they stand (the writer put CR LF for each line end) and ends the
+// output call as rt_outdone does. The blocks go out as rt_out sends them. Only while the
+// process has a single thread, as rt_consingle tells: nothing else may write between
+// the two. rt_outraw copies n bytes (n <= RT_CON_LINE) made apart the same way, under the
+// call's hold.
+char* rt_outroom();
+void rt_outtake(std::size_t n);
+void rt_outraw(const char* s, std::size_t n);
 // Writes s and one line end.
 void rt_puts(const char* s);
 // Writes n bytes to standard error, unbuffered and unchanged.

@@ -129,6 +129,40 @@ TEST(console_output, runs_and_line_ends_across_block_boundaries) {
     }
 }
 
+// A line written in place behind the buffered output goes out in the same blocks as the
+// same bytes through rt_out: the block that it fills is written when it is taken, the
+// rest waits. So does one copied whole (rt_outraw), and on a terminal both go out at once.
+TEST(console_output, lines_written_in_place_keep_the_blocks_of_512) {
+    std::string line = std::string(30, 'b') + "\r\n";
+    std::string want = std::string(500, 'a') + std::string(12, 'b') + "||" + std::string(18, 'b') +
+                       "\r\n" + std::string(32, 'c');
+    child_result r = run_child(
+        [&line] {
+            std::string a(500, 'a');
+            rt_out(a.data(), a.size());
+            std::memcpy(rt_outroom(), line.data(), line.size());
+            rt_outtake(line.size());
+            rt_err("|", 1);
+            std::string c(32, 'c');
+            rt_outraw(c.data(), c.size());
+            rt_err("|", 1);
+        },
+        "", true);
+    EXPECT_EQ(want, r.out);
+    // A block filled to the byte by a line: written, nothing behind it.
+    child_result full = run_child(
+        [] {
+            std::string a(500, 'a');
+            rt_out(a.data(), a.size());
+            std::memset(rt_outroom(), 'b', 12);
+            rt_outtake(12);
+            rt_err("|", 1);
+            rt_out("c", 1);
+        },
+        "", true);
+    EXPECT_EQ(std::string(500, 'a') + std::string(12, 'b') + "|c", full.out);
+}
+
 // A division by zero that stops on every processor, with or without traps.
 double divide_by_zero() {
     return rt_xtodouble(rt_xdiv(rt_xof(1.0), rt_xof(0.0)));

@@ -1,4 +1,5 @@
-// The powers of ten of the engineering notation stage.
+// The powers of ten and the steps of the logarithm of the engineering notation stage.
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -6,61 +7,59 @@
 #include <cstdint>
 
 #include "prompt/engten.h"
+#include "runtime/fpenv.h"
 #include "runtime/realscan.h"
+
+#ifdef SINEBAR_HAVE_MPFR
+#include <mpfr.h>
+#endif
 
 namespace {
 
-// Each power is the double nearest 10^k as the scanner reads it, but for the two that
-// are one unit in the last place above it.
-TEST(eng_ten, each_power_is_the_nearest_double_or_the_one_above) {
-    for (int k = ENG_TEN_MIN; k <= ENG_TEN_MAX; ++k) {
-        double nearest = rt_decimal(1, k, false);
-        if (k == 23 || k == 210) nearest = std::nextafter(nearest, HUGE_VAL);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(nearest), std::bit_cast<std::uint64_t>(eng_ten(k)))
-            << "10^" << k;
-    }
+std::uint64_t bits(double d) {
+    return std::bit_cast<std::uint64_t>(d);
 }
 
-// The table holds what x86-64 glibc's pow gave when the display computed its powers with
-// it; elsewhere pow may differ in the last place (i686's libm does near 10^252), and the
-// table, not pow, is what the display uses.
-TEST(eng_ten, table_is_what_x86_64_glibc_pow_gives) {
-#if defined(__x86_64__) && defined(__GLIBC__)
-    for (int k = ENG_TEN_MIN; k <= ENG_TEN_MAX; ++k) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(std::pow(10.0, k)),
-                  std::bit_cast<std::uint64_t>(eng_ten(k)))
-            << "10^" << k << " is " << std::hexfloat << std::pow(10.0, k);
-        // The floor of the logarithm of each power, which the stage reads from the form.
-        if (k > ENG_TEN_MIN) {
-            EXPECT_EQ(k, std::floor(std::log10(eng_ten(k)))) << k;
-        }
-    }
-#else
-    GTEST_SKIP() << "pow here is not x86-64 glibc's, whose values the table holds";
-#endif
+// Each power is the double nearest 10^k as the scanner reads it: the correctly rounded
+// pow(10, k).
+TEST(eng_ten, each_power_is_the_nearest_double) {
+    for (int k = ENG_TEN_MIN; k <= ENG_TEN_MAX; ++k)
+        EXPECT_EQ(bits(rt_decimal(1, k, false)), bits(eng_ten(k))) << "10^" << k;
 }
 
-// The steps are where x86-64 glibc's log10 steps, the exponent the stage took from it:
-// every double within the reach of the steps around each power, and doubles spread over
-// the relative 1e-9 on both sides, where the form alone no longer decides.
-TEST(eng_ten, log_steps_are_where_x86_64_glibc_log10_steps) {
-#if defined(__x86_64__) && defined(__GLIBC__)
+// 10^23 lies exactly half way between two doubles and takes the even one, below it;
+// 10^210 lies 0.0008 of a unit below the half-way point and takes the one below.
+TEST(eng_ten, ties_to_even_and_the_nearest) {
+    EXPECT_EQ(bits(0x1.52d02c7e14af6p+76), bits(eng_ten(23)));
+    EXPECT_EQ(bits(0x1.8557f31326bbbp+697), bits(eng_ten(210)));
+    EXPECT_EQ(bits(1e22), bits(eng_ten(22)));  // exact
+}
+
+// The steps are those of the correctly rounded log10, found by MPFR apart from the
+// generator's decimal logarithm: at each step the logarithm rounds to k, one double below
+// it rounds below k.
+TEST(eng_ten, log_steps_are_where_the_correctly_rounded_log10_steps) {
+#ifdef SINEBAR_HAVE_MPFR
+    // MPFR raises floating-point flags inside; the tests run with the traps of the program.
+    rt_fpsave save;
+    rt_fphold(&save);
+    mpfr_t x, y;
+    mpfr_inits2(53, x, y, static_cast<mpfr_ptr>(nullptr));
+    auto log10_rounded = [&](double a) {
+        mpfr_set_d(x, a, MPFR_RNDN);  // exact
+        mpfr_log10(y, x, MPFR_RNDN);  // correctly rounded to a double's 53 bits
+        return mpfr_get_d(y, MPFR_RNDN);
+    };
     for (int k = ENG_TEN_MIN + 1; k <= ENG_TEN_MAX; ++k) {
-        auto bits = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(eng_ten(k)));
         double step = eng_log_step(k);
-        for (std::int64_t d = -4000; d <= 4000; d += d < -3000 || d > 1000 ? 97 : 1) {
-            double a = std::bit_cast<double>(static_cast<std::uint64_t>(bits + d));
-            int floor = static_cast<int>(std::floor(std::log10(a)));
-            ASSERT_EQ(a >= step ? k : k - 1, floor) << "10^" << k << " and " << d;
-        }
-        for (double r = -1e-9; r <= 1e-9; r += 1e-11) {
-            double a = eng_ten(k) * (1 + r);
-            int floor = static_cast<int>(std::floor(std::log10(a)));
-            ASSERT_EQ(a >= step ? k : k - 1, floor) << "10^" << k << " times 1 + " << r;
-        }
+        double below = std::bit_cast<double>(bits(step) - 1);
+        EXPECT_GE(log10_rounded(step), k) << "10^" << k;
+        EXPECT_LT(log10_rounded(below), k) << "10^" << k;
     }
+    mpfr_clears(x, y, static_cast<mpfr_ptr>(nullptr));
+    rt_fpresume(&save);
 #else
-    GTEST_SKIP() << "log10 here is not x86-64 glibc's, whose steps the table holds";
+    GTEST_SKIP() << "MPFR not installed";
 #endif
 }
 

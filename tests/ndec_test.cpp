@@ -41,6 +41,22 @@ const ndec_case NDEC_CASES[] = {
     {hold(12345678901234568.0), "lf", NDEC_MAX},
     {hold(2251799813685248.5), "lf", NDEC_MAX},  // not whole: its half is past the 16th digit
     {hold(-0.0), "lf", 0},
+    // where the digits alone cannot tell: the text's distance from the 16-digit form lies
+    // within a few units of the tolerance, and only its exact read-back decides. 1e293's
+    // form is 9.999999999999999e292, one unit from the text 1e+293, which reads back as
+    // the value itself.
+    {hold(0x1.40aabc6c32a38p+973), "le", 0},
+    {hold(0x1.40aabc6c32a38p+973), "lg", 0},
+    {hold(0x1.65ea866c76cfap+295), "le", 1},
+    {hold(0x1.65ea866c76cfap+295), "lg", 2},
+    {hold(0x1.7c3d7058b7a7bp+235), "le", 3},
+    {hold(0x1.7c3d7058b7a7bp+235), "lg", 4},
+    // 8.4 or so, about NDEC_EPS from a short decimal
+    {hold(-0x1.0ca38327f0bd7p+3), "lf", 9},
+    {hold(0x1.2e7ef9dbac414p+3), "lf", 9},
+    {hold(0x1.262268094b24cp+3), "le", 9},
+    {hold(-0x1.0872b0214e0cp+3), "lg", NDEC_MAX},
+    {hold(0x1.93dd97b1733b4p-4), "lg", 3},
 };
 
 TEST(ndec, fewest_decimals_table) {
@@ -54,13 +70,13 @@ TEST(ndec, fewest_decimals_table) {
 TEST(ndec, division_by_a_power_of_ten_at_its_boundaries) {
     constexpr std::uint64_t EDGE = 100000;
     std::uint64_t x = 0x2545F4914F6CDD1Dull;
-    for (int j = 1; j <= VPR_DIV_MAX; ++j) {
-        std::uint64_t p = VPR_TEN[j];
-        std::uint64_t top = (VPR_DIV_LIMIT - 1) / p;  // the largest k with k * p in range
+    for (int j = 1; j <= NDEC_DIV_MAX; ++j) {
+        std::uint64_t p = NDEC_TEN[j];
+        std::uint64_t top = (NDEC_DIV_LIMIT - 1) / p;  // the largest k with k * p in range
         auto check = [&](std::uint64_t k) {
             for (std::uint64_t m : {k * p - 1, k * p})
-                if (m < VPR_DIV_LIMIT) {
-                    ASSERT_EQ(m / p, vpr_divpow10(m, j)) << m << " / 10^" << j;
+                if (m < NDEC_DIV_LIMIT) {
+                    ASSERT_EQ(m / p, ndec_divpow10(m, j)) << m << " / 10^" << j;
                 }
         };
         for (std::uint64_t k = 1; k <= top && k <= EDGE; ++k)

@@ -146,7 +146,7 @@ void record(T v, const char* const* codes, std::size_t n, std::string* line) {
     for (std::size_t i = 0; i < n; ++i) {
         vpr_val x = vpr_fetch(code, &v, codes[i]);
         char text[VPR_WORK];
-        vpr_render(&x, codes[i], text);
+        vpr_render(&x, text);
         double back = 0;
         const char* end;
         std::string s = scannable(text);

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "prompt/formatted.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
 #include "runtime/fpbits.h"
@@ -43,6 +44,45 @@ const vpr_case VPR_CASES[] = {
     {"", hold(1000000.0), "lf", "1,000,000"},
     {"", hold(-1234567.25), "lf", "-1,234,567.25"},
     {"", hold(1e-10), "lf", "0"},
+    // under f a whole number below 10^16 written from its integer, at its edges: the
+    // largest, the first past 2^53, one beyond (10^16 goes through its form), a
+    // single's, a fraction one unit off a whole number, a rest with the exponent letter
+    {"", hold(9999999999999998.0), "lf", "9,999,999,999,999,998"},
+    {"", hold(-9007199254740994.0), "lf", "-9,007,199,254,740,994"},
+    {"", hold(1e16), "lf", "10,000,000,000,000,000"},
+    {"", hold(16777216.0f), "f", "16,777,216"},
+    {"", hold(0x1.0000000000001p+0), "lf", "1"},
+    {"", hold(0x1.8p+0), "lf", "1.5"},
+    {"", hold(1000.0), "lf Em", "1 E3 Em"},
+    // under g a whole double shows as itself where it keeps fixed notation: one digit,
+    // or no trailing zero and at most ten digits; else in engineering notation
+    {"", hold(0.0), "lg", "0"},
+    {"", hold(-0.0), "lg", "0"},
+    {"", hold(-7.0), "lg", "-7"},
+    {"", hold(10.0), "lg", "10 E0"},
+    {"", hold(12.0), "lG mm", "12 mm"},
+    {"", hold(1200.0), "lg", "1.2 E3"},
+    {"", hold(1234567891.0), "lg", "1,234,567,891"},  // ten digits: ndec NDEC_MAX
+    {"", hold(-1234567891.0), "lg", "-1,234,567,891"},
+    {"", hold(1234567890.0), "lg", "1.23456789 E9"},
+    {"", hold(12345678901.0), "lg", "12.345678901 E9"},  // eleven: no count holds it
+    {"", hold(1001.0), "lg E", "1.001 E3 E"},            // the rest's E
+    // below 2^-30 "0" by the binary exponent alone, at 2^-30 through ndec: alike
+    {"", hold(0x1p-30), "lf", "0"},
+    {"", hold(0x1.fffffffffffffp-31), "lf", "0"},
+    {"", hold(-0x1p-30), "lF", "-0"},
+    {"", hold(-0x1.fffffffffffffp-31), "lF", "-0"},
+    {"", hold(-0x1p-1074), "lf in", "-0 in"},
+    {"", hold(-0.0), "lf", "0"},
+    {"", hold(-0x1p-31f), "f", "-0"},
+    {"", hold(0x1p-31), "lf E", "465.661287308 E-12 E"},  // the rest's E: engineering
+    // under f a whole part of 31 digits (30 with a minus) goes to engineering notation,
+    // from the least magnitude whose form has them on, and not one double below
+    {"", hold(1e30), "lf", "1 E30"},
+    {"", hold(0x1.93e5939a08ce9p+99), "lf", "999,999,999,999,999,900,000,000,000,000"},
+    {"", hold(-1e29), "lf", "-99,999,999,999,999,990,000,000,000,000"},
+    {"", hold(-1.0000000000000001e29), "lf", "-100 E27"},
+    {"", hold(1.5e30), "lf", "1.5 E30"},
     {"", hold(1e-9), "lf", "0.000000001"},
     {"", hold(1.0000000001), "lf", "1"},
     {"", hold(0.123456789012), "lf", "0.12345679"},
@@ -53,11 +93,25 @@ const vpr_case VPR_CASES[] = {
     {"", hold(1234.5), "lg", "1,234.5"},
     {"", hold(12345.678901234), "lg", "12,345.6789"},
     {"", hold(1234.5), "le", "1.2345 E3"},
+    // under g the exponent after rounding to the count's digits decides the form: -4 and
+    // below the count fixed, -5 and from the count on the exponent form
+    {"", hold(0.0001), "lg", "0.0001"},
+    {"", hold(0.00001), "lg", "10 E-6"},
+    {"", hold(0.000099999999999), "lg", "0.0001"},  // the rounding carries into -4
+    {"", hold(-0.00012345), "lG", "-0.00012345"},
+    {"", hold(999999999.5), "lg", "999,999,999.5"},
+    {"", hold(9999999999.0), "lg", "9,999,999,999"},
+    {"", hold(1234567890.5), "lg", "1,234,567,891"},  // ten digits, NDEC_MAX
+    {"", hold(123456789.25), "lg", "123,456,789.3"},
+    {"", hold(99999.99999999999), "lg", "100 E3"},  // carries to the count's exponent
+    {"", hold(9.9999999996), "lg", "10 E0"},
     {"", hold(0.75), "%.4lf", "0.7500"},
     {"Width", hold(2.5), "lf\n", "Width = 2.5\r\n"},
     {"Width", hold(2.5), "\nlf", "Width = 2.5\r\n"},
     // the other kinds
     {"", hold('A'), "c", "A"},
+    {"", hold('\n'), "c", "\r\n"},  // a line end of the value, not of the code
+    {"", hold_text("a\nb\n"), "s", "a\r\nb\r\n"},
     {"", hold('\0'), "%c|", ""},  // the text ends at the character 0
     {"", hold_text("hello"), "s", "hello"},
     {"", hold(std::int16_t{-5}), "hd", "-5"},
@@ -159,6 +213,18 @@ const vpr_case ENG_CASES[] = {
     {"", hold(1.5), "le 0123456789XYZ", "1.5 E0 01234567"},
     {"", hold(-1.2345678901234567e300), "le", "-1.23456789 E300"},
     {"", hold(1.7976931348623157e308), "le", "179.769313486 E306"},
+    // scaled by the nearest 10^23 (the even one, half a unit below 10^23) and the nearest
+    // 10^210: the mantissa rounds as the value itself does, 67.18334177549998 and
+    // 4.7312570684999
+    {"", hold(0x1.44e0f2e1bb337p-74), "le", "67.183341775 E-24"},
+    {"", hold(0x1.8e3160c1d7286p-696), "le", "4.731257068 E-210"},
+    {"", hold(-0x1.44e0f2e1bb337p-74), "lE", "-67.183341775 E-24"},
+    {"", hold(0x1.8e3160c1d7286p-696), "lg", "4.731257068 E-210"},
+    // on both sides of the step of the logarithm below 10^3 (four doubles below 1000):
+    // the exponent 2 and the mantissa 999.99999999999x, or the exponent 3, a mantissa
+    // below 1 and three more steps, show alike
+    {"", hold(0x1.f3ffffffffffbp+9), "le", "1,000 E0"},
+    {"", hold(0x1.f3ffffffffffcp+9), "le", "1,000 E0"},
 };
 
 TEST(vpr, engineering_table) {
@@ -350,7 +416,7 @@ template <typename T>
 std::string render(const T& value, std::int8_t code, const std::string& fmt) {
     vpr_val x = vpr_fetch(code, &value, fmt.c_str());
     char text[VPR_WORK];
-    std::size_t n = vpr_render(&x, fmt.c_str(), text);
+    std::size_t n = vpr_render(&x, text);
     return std::string(text, n);
 }
 
@@ -582,7 +648,7 @@ TEST(vpr, fitting_against_every_width_and_precision) {
         vpr_val x = vpr_fetch(kind.code, held, form.c_str());
         char got[VPR_WORK];
         std::size_t n = 0;
-        bool fitted = vpr_fit(x, form.c_str(), got, &n);
+        bool fitted = formatted_render(x, form.c_str(), got, &n);
         if (fitted != !eng || (fitted && want != std::string(got, n))) {
             ++failures;
             ADD_FAILURE() << '"' << form << "\": \"" << (fitted ? std::string(got, n) : "eng")

@@ -1,54 +1,25 @@
 #!/usr/bin/env python3
 """Writes prompt/engten.h: the powers of ten 10^k for k in [KMIN, KMAX] as the doubles
-the engineering notation stage scales by, the same on every target. Run from the
-repository root: python3 tools/engten.py > prompt/engten.h
+the engineering notation stage scales by, the same on every target, and the steps of the
+correctly rounded common logarithm next to each. Run from the repository root:
+python3 tools/engten.py > prompt/engten.h
 
-The values are those x86-64 glibc's pow(10, k) gives, which the display has always
-shown: each is 10^k rounded to the nearest double, ties to even, worked out exactly with
-Python's integers (no platform pow), except at the two k where that pow is one unit in
-the last place above the nearest double:
-  k = 23:  10^23 lies exactly half way between two doubles; the even one is below it,
-           pow gives the odd one above;
-  k = 210: 10^210 lies 0.0008 of a unit below the half-way point; pow rounds up.
-Nearer ties (10^126, 0.00014 of a unit below) pow rounds to the nearest, so no rule of a
-margin around the half-way points gives these two: they are listed, and the generator
-checks that each is one unit above the nearest and within 0.501 of a unit of 10^k.
-
-Beside them, the steps of the rounded common logarithm near each power (LOG_EARLIER
-below), so that the stage's exponent needs no platform log10 either."""
+Both come from exact arithmetic alone, with no platform pow or log10:
+- each power is 10^k rounded to the nearest double, ties to even, in Python's integers
+  (10^23 lies exactly half way between two doubles and takes the even one, below it);
+- each step is the least double whose common logarithm, rounded to the nearest double,
+  is k or more. Rounding is monotone, so that is the least double a whose logarithm
+  reaches the point half way between k and the double below k. log10 of a rational a is
+  an integer or irrational, so it never lies on that point; Python's decimal log10 is
+  correctly rounded, so at p digits it lies within half a unit of the p-th digit of the
+  true logarithm, and the comparison is made at more digits until that half unit no
+  longer straddles the point."""
 
 from decimal import Decimal, localcontext
 from fractions import Fraction
 import struct
 
 KMIN, KMAX = -308, 308
-ONE_UP = (23, 210)  # where the values are the neighbour above the nearest double
-
-# Where the stage's exponent steps from k - 1 to k: the least double whose common
-# logarithm, rounded to a double, is k or more (a value a little below 10^k has the
-# exponent k already when its logarithm rounds up to k). The stage took its exponent
-# from x86-64 glibc's log10, which rounds correctly near every power of ten but these:
-# at the k of LOG_EARLIER its step comes that many doubles earlier (lower), at those of
-# LOG_LATER later. The generator finds the correctly rounded step from Python's decimal
-# logarithm at 60 digits and moves it by these.
-LOG_EARLIER = {
-    -303: 1, -300: 1, -298: 1, -297: 1, -296: 1, -293: 1, -287: 1, -282: 1, -279: 1,
-    -274: 1, -271: 1, -257: 1, -251: 1, -248: 1, -244: 1, -239: 1, -238: 1, -234: 1,
-    -231: 1, -217: 1, -208: 1, -205: 1, -204: 1, -189: 1, -188: 1, -186: 1, -183: 1,
-    -182: 1, -181: 1, -180: 1, -166: 1, -163: 1, -157: 1, -142: 1, -141: 1, -139: 1,
-    -133: 1, -130: 1, -127: 1, -125: 1, -124: 1, -99: 1, -93: 1, -92: 1, -88: 1, -83: 1,
-    -77: 1, -75: 1, -72: 1, -71: 1, -67: 1, -66: 1, -60: 1, -50: 1, -49: 1, -40: 1,
-    -34: 1, -20: 1, -15: 1, -14: 1, -6: 1, -4: 1, 3: 1, 6: 1, 9: 1, 12: 1, 18: 1, 19: 1,
-    37: 1, 39: 1, 43: 1, 61: 1, 62: 1, 68: 1, 74: 1, 82: 1, 85: 1, 90: 1, 114: 1,
-    119: 1, 120: 1, 121: 1, 127: 1, 150: 1, 152: 2, 155: 1, 158: 2, 164: 1, 169: 1,
-    176: 1, 177: 1, 183: 1, 189: 1, 197: 1, 201: 1, 203: 1, 204: 1, 205: 1, 211: 1,
-    213: 1, 216: 1, 217: 1, 220: 1, 225: 1, 228: 1, 229: 1, 239: 1, 255: 1, 257: 1,
-    259: 1, 264: 1, 270: 1, 276: 1, 284: 1, 294: 1, 295: 1, 298: 1, 301: 1, 304: 1,
-    307: 1,
-}
-LOG_LATER = {
-    5: 1, 14: 1, 236: 1, 267: 1,
-}
 LOG_REACH = 3000  # the farthest a step may lie below 10^k, in doubles
 
 
@@ -87,12 +58,45 @@ def hexfloat(bits):
     return f"0x{lead}{point}p{exp:+d}"
 
 
+def below_bits(bits):
+    """The bits of the double next below the double of bits, for any finite double
+    (below 0 the magnitudes grow)."""
+    if bits == 0:
+        return (1 << 63) | 1  # the least denormal below zero
+    return bits - 1 if bits >> 63 == 0 else bits + 1
+
+
+def signed_value(bits):
+    v = value(bits & ((1 << 63) - 1))
+    return -v if bits >> 63 else v
+
+
+def double_bits(x):
+    """The bits of the double that the Python float x is."""
+    return struct.unpack("<Q", struct.pack("<d", x))[0]
+
+
 def log10_rounds_to(bits, k):
-    """Whether log10 of the double, rounded to a double, is k or more."""
-    with localcontext() as ctx:
-        ctx.prec = 60
-        x = Decimal(struct.unpack("<d", struct.pack("<Q", bits))[0])  # exact
-        return float(x.log10()) >= k  # float(): correctly rounded
+    """Whether log10 of the positive double of bits, rounded to the nearest double, is k
+    or more: whether the logarithm reaches the point half way between k and the double
+    next below it, decided exactly."""
+    kbits = double_bits(float(k))
+    half = (signed_value(kbits) + signed_value(below_bits(kbits))) / 2
+    if value(bits) == Fraction(10) ** k:
+        return True  # the logarithm is k itself
+    exact = Decimal(struct.unpack("<d", struct.pack("<Q", bits))[0])  # the double's decimal
+    prec = 40
+    while True:
+        with localcontext() as ctx:
+            ctx.prec = prec
+            log = exact.log10()  # correctly rounded to prec digits
+        # Within half a unit of its last digit of the logarithm itself.
+        err = Fraction(1, 2) * Fraction(10) ** (log.adjusted() + 1 - prec)
+        if Fraction(log) - err > half:
+            return True
+        if Fraction(log) + err < half:
+            return False
+        prec *= 2
 
 
 def log_step(bits, k):
@@ -106,18 +110,13 @@ def log_step(bits, k):
             hi = mid
         else:
             lo = mid + 1
-    return lo - LOG_EARLIER.get(k, 0) + LOG_LATER.get(k, 0)
+    return lo
 
 
 entries, steps = [], []
 for k in range(KMIN, KMAX + 1):
     ten = Fraction(10) ** k
     bits = nearest_bits(ten)
-    if k in ONE_UP:
-        bits += 1
-        ulp = value(bits) - value(bits - 1)
-        assert value(bits - 1) <= ten < value(bits), k
-        assert value(bits) - ten < Fraction(501, 1000) * ulp, k
     entries.append(hexfloat(bits))
     steps.append(log_step(bits, k))
 
@@ -125,9 +124,9 @@ print("// Generated by tools/engten.py; do not edit.")
 print("//")
 print("// The powers of ten 10^k, k from ENG_TEN_MIN to ENG_TEN_MAX, for the engineering")
 print("// notation stage: its mantissa is the value times eng_ten(-exponent). Each is the")
-print("// double nearest 10^k, ties to even, but for 10^23 and 10^210, one unit in the last")
-print("// place above: the values the display has always scaled by, the same on every")
-print("// target (the engineering tests check them against x86-64 glibc's pow).")
+print("// double nearest 10^k, ties to even (10^23, exactly half way, takes the even one")
+print("// below it), worked out exactly: the correctly rounded pow(10, k), the same on every")
+print("// target.")
 print("#pragma once")
 print()
 print("#include <bit>")
@@ -152,8 +151,7 @@ print()
 print("// Where the exponent of a value near 10^k steps from k - 1 to k, for the floor of its")
 print("// common logarithm: the least double whose logarithm rounds to k or more, so little")
 print("// below 10^k that it lies within a few thousand doubles of it. Counted in doubles")
-print("// from eng_ten(k), at most 0; the steps of the logarithm the display has always used,")
-print("// x86-64 glibc's log10, which is the correctly rounded one but for a few k.")
+print("// from eng_ten(k), at most 0; the steps of the correctly rounded log10, found exactly.")
 print("// clang-format off")
 print("inline constexpr short ENG_LOG_STEP[] = {")
 cells = [f"{d}," for d in steps]

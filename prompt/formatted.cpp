@@ -9,13 +9,16 @@
 // width; a finite real, which goes to engineering notation; the precision's leading zeros
 // of an integer (and the zeros of an infinity or not-a-number); last the text behind the
 // number.
+#include "prompt/formatted.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 
+#include "prompt/group.h"
 #include "prompt/prompt.h"
-#include "prompt/vpr_internal.h"
+#include "prompt/vprval.h"
 #include "runtime/chars.h"
 #include "runtime/format.h"
 #include "runtime/realtext.h"
@@ -131,11 +134,11 @@ growth grows(const rt_field& f, bool group) {
 
 }  // namespace
 
-bool vpr_fit(const vpr_val& x, const char* form, char* text, std::size_t* len) {
+bool formatted_render(const vpr_val& x, const char* form, char* text, std::size_t* len) {
     rt_convat d;
     if (!rt_findconv(form, x.v, &d)) {  // no number in it: the text is cut
         *len = rt_snprintf(text, VPR_TEXT, form, x.v);
-        return !vpr_goes_eng(x, false, text, *len);
+        return !vpr_to_eng(x, false, text, *len, "", 0, *len);
     }
     // The text in front of the conversion, rendered in its place, and the text behind it,
     // rendered apart: conversions in them that take no value stand as text.
@@ -149,9 +152,11 @@ bool vpr_fit(const vpr_val& x, const char* form, char* text, std::size_t* len) {
 
     rt_field f;
     lay(x, d, d.p, &f);
-    if (vpr_goes_eng(x, f.num.expform, text, nb) || vpr_goes_eng(x, false, after, na)) return false;
     bool group = x.code > CF_USHORT;
     growth g = grows(f, group);
+    // A finite real goes to engineering notation by the one decision, the number at its
+    // narrowest (width 0) between the texts: the padding of a width gives way first.
+    if (vpr_to_eng(x, f.num.expform, text, nb, after, na, nb + g.shown(0) + na)) return false;
 
     std::size_t room = LONGEST - nb - na;
     std::uint64_t w = d.w;
@@ -160,7 +165,7 @@ bool vpr_fit(const vpr_val& x, const char* form, char* text, std::size_t* len) {
             // The padding of the field width gives way first.
             w = g.widest(std::min<std::uint64_t>(w, LONGEST), room);
         } else {
-            if (vpr_isreal(x.code) && x.finite) return false;  // engineering notation fits
+            // (A finite real has gone to engineering notation above.)
             w = 0;
             char letter = *d.conv;
             if (d.hasprec && letter != 's' && letter != 'c') {
@@ -183,7 +188,7 @@ bool vpr_fit(const vpr_val& x, const char* form, char* text, std::size_t* len) {
     // last, when even that is too long, the text behind the number is cut.
     f.width = w;
     std::size_t m = rt_putfield(text + nb, VPR_WORK - nb, f);
-    if (group) m = vpr_group(text + nb, m, VPR_WORK - nb);
+    if (group) m = group_insert(text + nb, m, VPR_WORK - nb);
     std::size_t n = nb + m;
     std::size_t t = std::min(na, VPR_WORK - 1 - n);
     std::memcpy(text + n, after, t);
