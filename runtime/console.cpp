@@ -60,12 +60,14 @@ void report(const char* what, const char* reason) {
 }
 
 // Writes out the output block; 0, or the fault of the write that failed. The block is
-// emptied either way; after a failure later output is dropped. Safe in a signal handler.
+// emptied either way (but for what a thread cancelled in the write left unwritten,
+// sysio.h); after a failure later output is dropped. Safe in a signal handler.
 int writeout() {
-    std::size_t n = con.outlen;
-    con.outlen = 0;
-    if (con.broken) return 0;
-    int fault = rt_syswrite(RT_SYS_OUT, con.out, n);
+    if (con.broken) {
+        con.outlen = 0;
+        return 0;
+    }
+    int fault = rt_sysoutblock(con.out, &con.outlen);
     if (fault != 0) con.broken = true;
     return fault;
 }

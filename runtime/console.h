@@ -36,12 +36,14 @@
 // so each call's output comes out whole and in one piece, as stdio's locking keeps one
 // call of fwrite whole. While the process has a single thread nothing is locked. Like
 // stdio, the console must not be used from a signal handler: a call interrupted there
-// holds it. At exit the write-out waits for the calls under way (new ones wait for it),
-// so every call's output stays whole, but for a second at most, and not for a call that
-// waits for its answer: then it writes out without waiting, as stdio does. A forked
-// child starts with the console free (or held by the forking thread, if a call of its
-// own forked), whichever thread held it in the parent; its buffer holds what the
-// parent's held, as stdio's does.
+// holds it. A thread cancelled (pthread_cancel) while its call waits for an answer or
+// for a full pipe gives the console back as it ends, as stdio does: what the call had
+// put in the buffer stays there whole and goes out with the rest. At exit the write-out waits for
+// the calls under way (new ones wait for it), so every call's output stays whole, but for a second
+// at most, and not for a call that waits for its answer: then it writes out without waiting, as
+// stdio does. A forked child starts with the console free (or held by the forking thread, if a call
+// of its own forked), whichever thread held it in the parent; its buffer holds what the parent's
+// held, as stdio's does.
 //
 // I/O faults. An interrupted call is retried; a non-blocking standard input or output
 // that is not ready is waited on (with poll(), or on Windows by short sleeps) and

@@ -150,6 +150,9 @@ void lay_int(rt_num* num, const directive& s, const rt_val& v) {
 }
 
 void lay_real(rt_num* num, const directive& s, const rt_val& v) {
+    // The integers that reach here are this system's kinds, of 32 bits at most (vpr reads
+    // them so): each converts exactly, with no rounding for the host's modes to change
+    // and no flag raised, though this is floating-point arithmetic outside any guard.
     double x = v.kind == RT_VREAL  ? v.d
                : v.kind == RT_VINT ? static_cast<double>(v.i)
                                    : static_cast<double>(v.u);

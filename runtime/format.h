@@ -10,7 +10,10 @@
 // bits with l or L; u an unsigned int of 16 bits, or of 32 bits with l or L; h keeps
 // 16 bits. The value is reduced to that width first, keeping its low bits. c prints the
 // low 8 bits of an integer. Reals print from a double whatever the length letter; an
-// integer value under a real conversion is widened to double.
+// integer value under a real conversion is widened to double, the engine's one
+// floating-point operation: exact, so no mode changes it and it raises no flag, for an
+// integer of at most 53 bits, and the library hands it none wider than 32 (this
+// system's kinds). The rest of the engine computes in integers from the bits.
 //
 // Reals: the value is first reduced to 16 significant digits, rounded to nearest with
 // ties to even; the digits asked for come from that form, the last one rounded half away

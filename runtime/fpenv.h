@@ -64,13 +64,16 @@ void rt_fpresume(const rt_fpsave* save);
 // which no mode changes and which raise no flag, so it needs no guard at all: their
 // entries hold an rt_fpentry.
 //
-// While the host's modes are these, with the three traps armed or not, nothing is done:
-// rt_fpours is inline, a read of the control registers and a compare. Otherwise
-// rt_fpenter saves the host's control and status registers and sets the library's
-// modes with every trap masked, and rt_fpleave puts back exactly what it saved, control
-// bits and sticky flags, so that the host sees neither the call's flags nor its modes.
-// The library's stops do not wait for traps (they test the values), so they happen the
-// same inside. Calls nest: an inner one finds the library's modes.
+// While the host's modes are these, with the three traps armed or not, the modes stay:
+// rt_fpours is inline, a read of the control registers and a compare, and only the
+// sticky flags are saved (rt_fpstatus) and, when the computation raised one the host did
+// not have, put back (rt_fpsetstatus). Otherwise rt_fpenter saves the host's control and
+// status registers and sets the library's modes with every trap masked, and rt_fpleave
+// puts back exactly what it saved. Either way the host finds its control bits and its
+// sticky flags exactly as before the call (the denormal-operand flag of x86 too): it sees
+// neither the call's flags nor its modes. The library's stops do not wait for traps
+// (they test the values), so they happen the same inside. Calls nest: an inner one finds
+// the library's modes.
 #if RT_FPU_X86
 // The x87's precision and the three traps' masks may be anything: the library does no
 // x87 arithmetic (on 32-bit x86 it moves integers and doubles through the x87, which
@@ -83,24 +86,56 @@ inline bool rt_fpours() {
     constexpr std::uint16_t X87_OURS = RT_X87_DM | RT_X87_UM | RT_X87_PM;
     return (rt_mxcsr() & MXCSR_MODES) == MXCSR_OURS && (rt_x87cw() & X87_MODES) == X87_OURS;
 }
+// MXCSR, and on 32-bit x86 the x87's flags above it: 64-bit code has no x87 instruction
+// (tests/fparith.sh holds it to that), so its x87 flags never change.
+inline std::uint64_t rt_fpstatus() {
+#if defined(__i386__)
+    std::uint16_t sw;
+    asm volatile("fnstsw %0" : "=m"(sw));
+    return rt_mxcsr() | std::uint64_t{static_cast<std::uint16_t>(sw & RT_X87_FLAGS)} << 32;
+#else
+    return rt_mxcsr();
+#endif
+}
 #elif RT_FPU_ARM64
 inline bool rt_fpours() {
     return (rt_fpcr() & ~(RT_FPCR_IOE | RT_FPCR_DZE | RT_FPCR_OFE)) == 0;
+}
+inline std::uint64_t rt_fpstatus() {  // FPSR, the flags alone
+    return rt_fpsr();
 }
 #elif RT_FPU_S390X
 inline bool rt_fpours() {
     return (rt_fpc() & (RT_FPC_UM | RT_FPC_XM | RT_FPC_QM | RT_FPC_ROUND)) == 0;
 }
+inline std::uint64_t rt_fpstatus() {  // the whole FPC, whose modes the call keeps
+    return rt_fpc();
+}
 #elif RT_FPU_ARM32
 inline bool rt_fpours() {
     return (rt_fpscr() & RT_FPSCR_MODES) == 0;
+}
+inline std::uint64_t rt_fpstatus() {  // the whole FPSCR, whose modes the call keeps
+    return rt_fpscr();
 }
 #elif RT_FPU_PPC64
 inline bool rt_fpours() {
     return (rt_ppcfpscr() & (RT_PPC_ROUND | RT_PPC_NI | RT_PPC_XE | RT_PPC_UE)) == 0;
 }
+inline std::uint64_t rt_fpstatus() {  // the whole FPSCR, whose modes the call keeps
+    return rt_ppcfpscr();
+}
 #else
-bool rt_fpours();  // through <fenv.h>: the rounding alone
+bool rt_fpours();             // through <fenv.h>: the rounding alone
+std::uint64_t rt_fpstatus();  // the flags <fenv.h> names
+#endif
+// Puts back the status that rt_fpstatus gave, in the same modes.
+#if RT_FPU_X86 && !defined(__i386__)
+inline void rt_fpsetstatus(std::uint64_t status) {
+    rt_setmxcsr(static_cast<std::uint32_t>(status));
+}
+#else
+void rt_fpsetstatus(std::uint64_t status);
 #endif
 void rt_fpenter(rt_fpsave* host);
 void rt_fpleave(const rt_fpsave* host);
@@ -108,12 +143,18 @@ struct rt_fpcall {
     bool foreign = !rt_fpours();
     rt_fpsave host;
     rt_fpcall() {
-        if (foreign) rt_fpenter(&host);
+        if (foreign)
+            rt_fpenter(&host);
+        else
+            host.word[0] = rt_fpstatus();
     }
     rt_fpcall(const rt_fpcall&) = delete;
     rt_fpcall& operator=(const rt_fpcall&) = delete;
     ~rt_fpcall() {
-        if (foreign) rt_fpleave(&host);
+        if (foreign)
+            rt_fpleave(&host);
+        else if (rt_fpstatus() != host.word[0])
+            rt_fpsetstatus(host.word[0]);
     }
 };
 
@@ -137,7 +178,10 @@ struct rt_fpentry {
 };
 #endif
 
-// Conversions whose exceptions must arrive where they happen.
+// Conversions whose exceptions must arrive where they happen. rt_tofloat rounds from
+// the bits, in integers; rt_toint64 and rt_beyond_float compare (and rt_toint64
+// converts) in floating point, which raises x86's denormal-operand flag for a denormal
+// x: their callers hold rt_fpcall.
 float rt_tofloat(double x);  // a finite value beyond the float range overflows; NaN stays NaN
 std::int64_t rt_toint64(double x);  // truncates; NaN or a whole part outside int64: invalid
 

@@ -95,6 +95,24 @@ void rt_fpleave(const rt_fpsave* host) {
     rt_setmxcsr(static_cast<std::uint32_t>(host->word[0]));
 }
 
+// On 32-bit x86 (64-bit x86 loads MXCSR alone, inline) MXCSR whole, its modes unchanged,
+// and the x87's flags, cleared when the host had none, else through the stored environment (the x87
+// has no instruction that loads its status word alone).
+#if defined(__i386__)
+void rt_fpsetstatus(std::uint64_t status) {
+    rt_setmxcsr(static_cast<std::uint32_t>(status));
+    auto flags = static_cast<std::uint16_t>(status >> 32);
+    if (flags == 0) {
+        rt_x87clear();
+        return;
+    }
+    rt_x87env x87;
+    rt_x87save(&x87);
+    x87.sw = static_cast<std::uint16_t>((x87.sw & ~RT_X87_FLAGS) | flags);
+    rt_x87load(&x87);
+}
+#endif
+
 #elif RT_FPU_ARM64
 // FPCR all zero but the trap enables: to nearest, no flush to zero, no default NaN, none
 // of the alternative handling of the newer processors.
@@ -128,6 +146,10 @@ void rt_fpleave(const rt_fpsave* host) {
     rt_fpresume(host);
 }
 
+void rt_fpsetstatus(std::uint64_t status) {
+    rt_setfpsr(status);
+}
+
 #elif RT_FPU_S390X
 // FPC all zero but the three trap enables: to nearest (the decimal rounding too), the
 // flags and the data-exception code cleared.
@@ -153,6 +175,10 @@ void rt_fpenter(rt_fpsave* host) {
 
 void rt_fpleave(const rt_fpsave* host) {
     rt_fpresume(host);
+}
+
+void rt_fpsetstatus(std::uint64_t status) {
+    rt_setfpc(static_cast<std::uint32_t>(status));
 }
 
 #elif RT_FPU_ARM32
@@ -186,6 +212,10 @@ void rt_fpleave(const rt_fpsave* host) {
     rt_fpresume(host);
 }
 
+void rt_fpsetstatus(std::uint64_t status) {
+    rt_setfpscr(static_cast<std::uint32_t>(status));
+}
+
 #elif RT_FPU_PPC64
 // The binary unit's word of FPSCR without flags: to nearest, IEEE mode, the three traps
 // enabled, and the process told to take them (precise), as the kernel delivers none
@@ -214,6 +244,10 @@ void rt_fpenter(rt_fpsave* host) {
 
 void rt_fpleave(const rt_fpsave* host) {
     rt_fpresume(host);
+}
+
+void rt_fpsetstatus(std::uint64_t status) {
+    rt_setppcfpscr(status);
 }
 
 #else
@@ -245,6 +279,15 @@ void rt_fpresume(const rt_fpsave* save) {
 
 bool rt_fpours() {
     return fegetround() == FE_TONEAREST;
+}
+
+std::uint64_t rt_fpstatus() {
+    return static_cast<std::uint64_t>(fetestexcept(FE_ALL_EXCEPT));
+}
+
+// The flags the call raised are cleared; the call clears none of the host's.
+void rt_fpsetstatus(std::uint64_t status) {
+    feclearexcept(fetestexcept(FE_ALL_EXCEPT) & ~static_cast<int>(status));
 }
 
 void rt_fpenter(rt_fpsave* host) {

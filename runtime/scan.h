@@ -14,7 +14,8 @@
 // (saturating at the long range) or strtoul (saturating at 2^32 - 1, a minus sign
 // negating modulo 2^32) would, and the store keeps the low bits the kind holds. A float
 // is stored from the nearest double; a finite double beyond the float range overflows
-// there: the floating-point stop.
+// there: the floating-point stop. A real is computed in floating point (rt_strtoreal):
+// the caller holds rt_fpcall.
 // Returns 1 when a value was stored; 0 when the text cannot begin a value; -1 (end of
 // input) when the text ends before a value and before any character that does not fit.
 // When a value was stored and end is not null, *end is set just past the value's last

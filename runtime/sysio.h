@@ -21,9 +21,25 @@ enum : int {
 // the write that failed.
 int rt_syswrite(int stream, const char* s, std::size_t n);
 
+// Writes the console's output block, block[0..*len), to standard output as rt_syswrite
+// does, and empties it: *len is 0 from the start, so that a signal handler that writes
+// the block meanwhile finds nothing to write twice. Returns 0, or the fault.
+int rt_sysoutblock(char* block, std::size_t* len);
+
 // Reads up to size bytes of standard input into buf, waiting as rt_syswrite does.
 // Returns 0 with *got the count read (0: end of input), or the fault.
 int rt_sysread(char* buf, std::size_t size, std::size_t* got);
+
+// Cancellation. The waits of the three calls above, in write(2), read(2) and poll(2),
+// are cancellation points: a thread that pthread_cancel ends while it waits there for a
+// full pipe or for an answer ends in that wait (a host may cancel a thread that waits
+// for its answer). On its way out the block of rt_sysoutblock keeps what was not
+// written, moved to its front with *len its count, so that it goes out whole with the
+// next write, and every hold of the console that the thread had is given back, so that
+// the other threads' calls go on. This is the whole cleanup: the libraries are built
+// without exceptions, so no destructor runs while a cancelled thread unwinds, and no
+// other wait of the console is a cancellation point. (Windows cancels no thread that
+// waits in a system call.)
 
 // Whether the standard stream (RT_SYS_IN or RT_SYS_OUT) is a terminal (a console on
 // Windows).

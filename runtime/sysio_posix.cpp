@@ -104,41 +104,90 @@ void await(int fd, short events) {
     }
 }
 
-}  // namespace
+// A wait of the console's, as its thread's cancellation finds it: what a write still has
+// to write, and the block it comes from (null for a read or a write of standard error);
+// the fault it ends with. In memory, where the cleanup finds them (the cleanup's jump
+// keeps no register).
+struct sys_wait {
+    const char* s;
+    std::size_t n;
+    char* block;
+    std::size_t* blocklen;
+    int fault;
+};
 
-int rt_syswrite(int stream, const char* s, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = write(stream, s, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+// The cleanup of a thread cancelled in a wait (sysio.h): the block keeps its unwritten
+// rest, the read is over, and the thread's holds of the console are given back.
+void cancelled(void* arg) {
+    const auto* w = static_cast<const sys_wait*>(arg);
+    if (w->block) {
+        memmove(w->block, w->s, w->n);
+        *w->blocklen = w->n;
+    }
+    __atomic_store_n(&sys_reading, false, __ATOMIC_RELAXED);
+    if (sys_held) {
+        sys_holds = 0;
+        sys_held = false;
+        unlock();
+    }
+}
+
+// Writes w->s[0..w->n) to the stream, w's fields kept up to date for the cleanup.
+int writeall(int stream, sys_wait* w) {
+    pthread_cleanup_push(cancelled, w);
+    while (w->n > 0) {
+        ssize_t r = write(stream, w->s, w->n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             await(stream, POLLOUT);
             continue;
         }
-        if (w < 0) return errno;
-        if (w == 0) return EIO;  // no progress and no reason: a device that takes nothing
-        s += w;
-        n -= static_cast<std::size_t>(w);
+        if (r <= 0) {
+            w->fault = r < 0 ? errno : EIO;  // EIO: a device that takes nothing, with no reason
+            break;
+        }
+        w->s += r;
+        w->n -= static_cast<std::size_t>(r);
     }
-    return 0;
+    pthread_cleanup_pop(0);
+    return w->fault;
+}
+
+}  // namespace
+
+int rt_syswrite(int stream, const char* s, std::size_t n) {
+    sys_wait w = {s, n, nullptr, nullptr, 0};
+    return writeall(stream, &w);
+}
+
+int rt_sysoutblock(char* block, std::size_t* len) {
+    sys_wait w = {block, *len, block, len, 0};
+    *len = 0;
+    return writeall(RT_SYS_OUT, &w);
 }
 
 int rt_sysread(char* buf, std::size_t size, std::size_t* got) {
+    sys_wait w = {nullptr, 0, nullptr, nullptr, 0};
+    *got = 0;
+    pthread_cleanup_push(cancelled, &w);
     for (;;) {
         __atomic_store_n(&sys_reading, true, __ATOMIC_RELEASE);
         ssize_t r = read(RT_SYS_IN, buf, size);
         __atomic_store_n(&sys_reading, false, __ATOMIC_RELAXED);
         if (r >= 0) {
             *got = static_cast<std::size_t>(r);
-            return 0;
+            break;
         }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             await(RT_SYS_IN, POLLIN);
             continue;
         }
-        *got = 0;
-        return errno;
+        w.fault = errno;
+        break;
     }
+    pthread_cleanup_pop(0);
+    return w.fault;
 }
 
 bool rt_systerminal(int stream) {
@@ -252,6 +301,9 @@ void rt_sysunlock() {
 }
 
 bool rt_sysendlock() {
+    // Its pauses are cancellation points: a thread cancelled there would keep the gate.
+    int cancel = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancel);
     pthread_mutex_lock(&sys_gate);
     __atomic_store_n(&sys_closing, true, __ATOMIC_RELAXED);
     bool took = false;
@@ -263,5 +315,6 @@ bool rt_sysendlock() {
     }
     __atomic_store_n(&sys_closing, false, __ATOMIC_RELAXED);
     pthread_mutex_unlock(&sys_gate);
+    pthread_setcancelstate(cancel, nullptr);
     return took;
 }

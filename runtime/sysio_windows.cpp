@@ -84,6 +84,12 @@ int rt_syswrite(int stream, const char* s, std::size_t n) {
     return 0;
 }
 
+int rt_sysoutblock(char* block, std::size_t* len) {
+    std::size_t n = *len;
+    *len = 0;
+    return rt_syswrite(RT_SYS_OUT, block, n);
+}
+
 int rt_sysread(char* buf, std::size_t size, std::size_t* got) {
     *got = 0;
     HANDLE h = handle(RT_SYS_IN);

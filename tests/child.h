@@ -63,11 +63,13 @@ class console_capture {
 #ifndef _WIN32
 #if defined(SINEBAR_EMULATED)
 // Under qemu-user the process makes the emulator's own calls, the x86-64 host's: read,
-// and ppoll for the guest's poll.
+// write, and ppoll for the guest's poll.
 constexpr int SYS_READ = 0;
+constexpr int SYS_WRITE = 1;
 constexpr int SYS_POLL = 271;
 #else
 constexpr int SYS_READ = SYS_read;
+constexpr int SYS_WRITE = SYS_write;
 #ifdef SYS_poll
 constexpr int SYS_POLL = SYS_poll;
 #else

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -21,20 +22,30 @@ constexpr const char* CHILD_CALL = "SINEBAR_CHILD_CALL";
 
 SECURITY_ATTRIBUTES inherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
 
+// Ends the test process when the system refuses what a child needs, saying what and why
+// on standard error, so that the test's output shows the system's fault.
+[[noreturn]] void stop(const char* what, const char* detail = "") {
+    std::fprintf(stderr, "child process: %s failed: Windows error %lu %s\n", what, GetLastError(),
+                 detail);
+    std::fflush(stderr);
+    std::abort();
+}
+
 // A temporary file holding text, inheritable, at its start; deleted when its last
 // handle closes.
 HANDLE temp_handle(const std::string& text) {
     char dir[MAX_PATH], name[MAX_PATH];
-    if (!GetTempPathA(sizeof dir, dir) || !GetTempFileNameA(dir, "sb", 0, name)) std::abort();
+    if (!GetTempPathA(sizeof dir, dir) || !GetTempFileNameA(dir, "sb", 0, name))
+        stop("GetTempFileName");
     HANDLE h = CreateFileA(
         name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE) std::abort();
+    if (h == INVALID_HANDLE_VALUE) stop("CreateFile", name);
     DWORD w = 0;
     if (!text.empty() &&
         (!WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &w, nullptr) ||
          w != text.size()))
-        std::abort();
+        stop("WriteFile", name);
     SetFilePointer(h, 0, nullptr, FILE_BEGIN);
     return h;
 }
@@ -45,7 +56,7 @@ struct pipe_ends {
 
 pipe_ends make_pipe() {
     pipe_ends p;
-    if (!CreatePipe(&p.read, &p.write, &inherited, 0)) std::abort();
+    if (!CreatePipe(&p.read, &p.write, &inherited, 0)) stop("CreatePipe");
     SetHandleInformation(p.read, HANDLE_FLAG_INHERIT, 0);
     return p;
 }
@@ -75,7 +86,7 @@ child_result run(std::string command, const std::string& input, bool merge) {
     PROCESS_INFORMATION pi;
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
                         &pi))
-        std::abort();
+        stop("CreateProcess", command.c_str());
     CloseHandle(pi.hThread);
     CloseHandle(out.write);
     CloseHandle(err.write);

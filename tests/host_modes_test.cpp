@@ -100,6 +100,16 @@ bool arm_traps() {
 #endif
 }
 
+// Clears every sticky flag, x86's denormal-operand flag too (which <fenv.h> does not
+// name).
+void clear_flags() {
+    feclearexcept(FE_ALL_EXCEPT);
+#if RT_FPU_X86
+    rt_setmxcsr(rt_mxcsr() & ~RT_MXCSR_FLAGS);
+    rt_x87clear();
+#endif
+}
+
 struct host_mode {
     const char* name;
     int round;           // as fesetround takes it
@@ -107,6 +117,8 @@ struct host_mode {
     bool traps = false;  // traps on underflow and inexact besides rt_fpinit's three
     // On x86, MXCSR bits set in SSE alone (as _mm_setcsr does), the x87 left as it is.
     std::uint32_t sse_alone = 0;
+    bool clear = false;   // every sticky flag clear, rather than the host's underflow set
+    bool fpinit = false;  // the program's own modes as rt_fpinit sets them, traps armed
 };
 
 void PrintTo(const host_mode& m, std::ostream* os) {
@@ -114,6 +126,15 @@ void PrintTo(const host_mode& m, std::ostream* os) {
 }
 
 const host_mode MODES[] = {
+    // The library's own modes, where nothing is changed: the flags alone are put back.
+    {"nearest", FE_TONEAREST, false},
+    {.name = "nearest_flags_clear", .round = FE_TONEAREST, .flush = false, .clear = true},
+    {.name = "rt_fpinit", .round = FE_TONEAREST, .flush = false, .fpinit = true},
+    {.name = "rt_fpinit_flags_clear",
+     .round = FE_TONEAREST,
+     .flush = false,
+     .clear = true,
+     .fpinit = true},
     {"upward", FE_UPWARD, false},
     {"downward", FE_DOWNWARD, false},
     {"toward_zero", FE_TOWARDZERO, false},
@@ -123,6 +144,70 @@ const host_mode MODES[] = {
     {"sse_alone_upward", FE_TONEAREST, false, false, 0x4000},
     {"sse_alone_toward_zero", FE_TONEAREST, false, false, 0x6000},
     {"sse_alone_flush_to_zero", FE_TONEAREST, false, false, 0x8000},
+};
+
+// Integers of every width and sign, and their codes: each kind, with and without a '%'.
+const std::int64_t INTEGERS[] = {0,          1,         -1,    7,          999,
+                                 1000,       -1000,     32767, -32768,     65535,
+                                 123456,     -123456,   65,    2147483647, -2147483647 - 1,
+                                 4294967295, 1234567890};
+struct int_code {
+    const char* fmt;
+    std::int8_t kind;
+};
+const int_code INT_CODES[] = {
+    {"c\n", CF_CHAR},     {"hd\n", CF_SHORT},  {"hu\n", CF_USHORT},    {"d\n", CF_INT},
+    {"u\n", CF_UINT},     {"ld\n", CF_LONG},   {"lu\n", CF_ULONG},     {"%6d\n", CF_INT},
+    {"%-8u|\n", CF_UINT}, {"%+ld\n", CF_LONG}, {"%012lu\n", CF_ULONG}, {"%5hd\n", CF_SHORT},
+};
+// Real codes with a '%', whose fixed decimals take the formatter's path.
+const char* const PCT_DOUBLE_CODES[] = {"%.3lf\n", "%12.5le\n", "%lg\n", "%+.0lf\n"};
+const char* const PCT_FLOAT_CODES[] = {"%.2f\n", "%e\n", "%10.4g\n"};
+
+// vin of every kind, each answered and then left empty (the default).
+struct vin_case {
+    const char* fmt;
+    const char* answer;
+    double def;
+};
+const vin_case VIN_KINDS[] = {
+    {"c", "x", 65},
+    {"s", "some text", 0},
+    {"hd", "-1234", -7.9},
+    {"hu", "65535", 12.5},
+    {"d", "32767", -32768.5},
+    {"u", "40000", 1e3 / 3},
+    {"ld", "-2147483648", 2.5e9},
+    {"lu", "4294967295", -1.5},
+    {"f", "1e-40", 1e-40},
+    {"lf", "1e-310", 1e-310},
+    {"%lf", "2.5", 0.3},
+    {"%5.2f", "0.125", 1.25},
+};
+
+// vinr of every kind: answers refused (no value, beyond the kind or the limits, text
+// behind the number) before the one taken, the display's forms and the shop's fractions.
+struct vinr_case {
+    const char* fmt;
+    const char* answers;  // lines, the last one taken
+    double def, lo, hi;
+};
+const vinr_case VINR_KINDS[] = {
+    {"c", "y\n", 65, 0, -1},
+    {"s", "some text\n", 0, 0, -1},
+    {"hd", "abc\n-40000\n-1,234\n", -7.9, -2000, 2000},
+    {"hu", "70000\n65,535\n", 12.5, 0, -1},
+    {"d", "5 x\n5 u\n", 3, 0, 100},
+    {"u", "1e3\n", 1e3 / 3, 0, -1},
+    {"ld", "12.5 E3\n", 2.5e9, -1e9, 1e9},
+    {"lu", "-1\n4294967295\n", -1.5, 0, -1},
+    {"ld", "\n", 7.5, 0, 5},
+    {"f", "1e39\n3/8\n", 0.1, 0, -1},
+    {"f", "1.5e-45\n", 1e-40, 0, 1},
+    {"lf", "1-1/2\n", 0.75, 0, 10},
+    {"lf", "2 1/2 u\n0.3\n", 1e-310, 0, 1},
+    {"%lf", "12.5 E-3\n", 0.3, 0, -1},
+    {"lf", "1e-320\n", 0.1, -1, 1},
 };
 
 // The calls' values and answers, made in the parent in the program's own modes.
@@ -203,6 +288,10 @@ workload make_workload() {
         w.input += t + "\n";
     for (const auto& t : w.dialogues)
         w.input += t;
+    for (const vin_case& c : VIN_KINDS)
+        w.input += std::string(c.answer) + "\n\n";
+    for (const vinr_case& c : VINR_KINDS)
+        w.input += c.answers;
     return w;
 }
 
@@ -229,7 +318,57 @@ void call(bool check, const char* what, std::size_t i, F f) {
     }
 }
 
-// Every display, ndec, scan and dialogue, through the typed entries and the plain ones.
+// Shows v as a variable of the kind, through vpr or, with a unit, vpru.
+void show_int(std::int64_t v, const int_code& c, const char* unit) {
+    char ch = static_cast<char>(v);
+    auto i16 = static_cast<std::int16_t>(v);
+    auto u16 = static_cast<std::uint16_t>(v);
+    auto i32 = static_cast<std::int32_t>(v);
+    auto u32 = static_cast<std::uint32_t>(v);
+    const void* p = c.kind == CF_CHAR                          ? static_cast<const void*>(&ch)
+                    : c.kind == CF_SHORT || c.kind == CF_INT   ? static_cast<const void*>(&i16)
+                    : c.kind == CF_USHORT || c.kind == CF_UINT ? static_cast<const void*>(&u16)
+                    : c.kind == CF_LONG                        ? static_cast<const void*>(&i32)
+                                                               : static_cast<const void*>(&u32);
+    if (unit)
+        prompt_c::vpru("i", p, c.fmt, unit);
+    else
+        prompt_c::vpr("i", p, c.fmt);
+}
+
+// What an asking call gave, and the bytes of its variable.
+void put_bytes(int got, const unsigned char (&var)[PROMPT_TEXT]) {
+    std::string bytes = " " + std::to_string(got) + ":";
+    for (unsigned char b : var)
+        bytes += hex(b) + ".";
+    put(bytes + "\n");
+}
+
+// Every kind asked for by vin and vinr, into a variable of its kind (the room of a text),
+// its bytes shown.
+void ask_kinds(bool check) {
+    for (std::size_t i = 0; i < std::size(VIN_KINDS) * 2; ++i) {
+        const vin_case& c = VIN_KINDS[i / 2];
+        unsigned char var[PROMPT_TEXT] = {};
+        std::memcpy(var, "kept", 5);  // a text answered empty keeps its old value
+        int got = 0;
+        call(check, "vin kind", i, [&] { got = prompt_c::vin("k", var, c.fmt, c.def, "u"); });
+        put_bytes(got, var);
+    }
+    for (std::size_t i = 0; i < std::size(VINR_KINDS); ++i) {
+        const vinr_case& c = VINR_KINDS[i];
+        unsigned char var[PROMPT_TEXT] = {};
+        std::memcpy(var, "kept", 5);
+        int got = 0;
+        call(check, "vinr kind", i,
+             [&] { got = prompt_c::vinr("r", var, c.fmt, c.def, "u", c.lo, c.hi); });
+        put_bytes(got, var);
+    }
+}
+
+// Every display, ndec, scan and dialogue, through the typed entries and the plain ones:
+// reals under codes with and without '%', through vpr and vpru; integers of every kind;
+// vin and vinr of every kind.
 void work(bool check) {
     const workload& w = load();
     const char* const double_codes[] = {"lf\n", "le\n", "lg\n"};
@@ -238,6 +377,9 @@ void work(bool check) {
         double v = w.doubles[i];
         for (const char* code : double_codes)
             call(check, "vpr", i, [&] { vpr("v", &v, code); });
+        for (const char* code : PCT_DOUBLE_CODES)
+            call(check, "vpr %", i, [&] { vpr("v", &v, code); });
+        call(check, "vpru", i, [&] { vpru("v", &v, i % 2 ? "lf\n" : "%.4le\n", "mm"); });
         int n = 0;
         call(check, "ndec", i, [&] { n = ndec(&v, "lg") * 100 + prompt_c::ndec(&v, "lf"); });
         put(std::to_string(n) + "\n");
@@ -246,6 +388,9 @@ void work(bool check) {
         float v = w.floats[i];
         for (const char* code : float_codes)
             call(check, "vpr", i, [&] { prompt_c::vpr("v", &v, code); });
+        for (const char* code : PCT_FLOAT_CODES)
+            call(check, "vpr %", i, [&] { vpr("v", &v, code); });
+        call(check, "vpru", i, [&] { vpru("v", &v, "g\n", "kg"); });
         int n = 0;
         call(check, "ndec", i, [&] { n = ndec(&v, "e"); });
         put(std::to_string(n) + "\n");
@@ -266,6 +411,12 @@ void work(bool check) {
     }
     for (std::size_t i = 0; i < w.dialogues.size(); ++i)
         call(check, "dialogue", i, [] { sinebar_dialogue(); });
+    for (std::size_t i = 0; i < std::size(INTEGERS); ++i)
+        for (const int_code& c : INT_CODES) {
+            call(check, "vpr int", i, [&] { show_int(INTEGERS[i], c, nullptr); });
+            call(check, "vpru int", i, [&] { show_int(INTEGERS[i], c, "pcs"); });
+        }
+    ask_kinds(check);
 }
 
 const child_result& own_modes() {
@@ -302,8 +453,10 @@ TEST_P(host_modes, same_bytes_and_registers_put_back) {
     }
     child_result r = run_child(
         [&m] {
+            if (m.fpinit) rt_fpinit();
+            clear_flags();
             // A flag of the host's own, alone, to be found again after every call.
-            if (!m.traps) {
+            if (!m.traps && !m.clear) {
                 volatile double tiny = 1e-300;
                 tiny = tiny * tiny;
                 fexcept_t flag;

@@ -1,17 +1,19 @@
 // Calls of the library from several threads at once, standard output a file: every
 // call's output whole and in one piece, none lost or doubled, each answer read whole by
-// one reader. The end of the program while other threads write, and a fork while
-// another thread holds the console.
+// one reader. The end of the program while other threads write, a fork while another
+// thread holds the console, and threads cancelled while their calls wait.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -181,6 +183,9 @@ TEST(threads, exit_while_others_write_keeps_every_line_whole) {
 TEST(threads, forked_child_uses_the_console_another_thread_held) {
     GTEST_SKIP() << "no fork on Windows";
 }
+TEST(threads, cancelled_calls_give_the_console_back) {
+    GTEST_SKIP() << "Windows cancels no thread that waits in a system call";
+}
 #else
 // A thread waits in vin for an answer, holding the console, when another thread forks.
 // The forked child has only the forking thread, and its console is free: its calls go
@@ -227,6 +232,98 @@ TEST(threads, forked_child_uses_the_console_another_thread_held) {
     EXPECT_EQ("", r.err);
     EXPECT_EQ(0, r.status);
     EXPECT_EQ("a [-1] ? child = 7\r\na [-1] ? ", r.out);
+}
+
+// Starts body on a thread of its own, as pthread_create takes it, and waits until the
+// thread sits in the system call given.
+pthread_t start_until_in(void (*body)(), int syscall) {
+    static std::atomic<pid_t> tid;
+    static void (*run)();
+    tid = 0;
+    run = body;
+    pthread_t t;
+    auto entry = [](void*) -> void* {
+        tid = gettid();
+        run();
+        return nullptr;
+    };
+    if (pthread_create(&t, nullptr, entry, nullptr) != 0) std::abort();
+    while (tid == 0)
+        std::this_thread::yield();
+    wait_in(tid, syscall);
+    return t;
+}
+
+void cancel(pthread_t t) {
+    void* result = nullptr;
+    if (pthread_cancel(t) != 0 || pthread_join(t, &result) != 0 || result != PTHREAD_CANCELED)
+        std::abort();
+}
+
+// A thread cancelled while its call waits, in the read of an answer that never comes
+// (vin's, vinr's) and in vpr's write to a full pipe, gives the console back as it ends: the next
+// calls of the other threads go through, and what the cancelled calls had put in the buffer (the
+// prompt, the block that did not go out) goes out whole before what follows.
+TEST(threads, cancelled_calls_give_the_console_back) {
+    child_result r = run_child([] {
+        alarm(10);  // a console that stays held ends the child by SIGALRM
+        int answers[2], out[2];
+        if (pipe(answers) != 0 || pipe(out) != 0) std::abort();
+        int to_test = dup(1);
+        dup2(answers[0], 0);  // an answer never written: the reader waits
+        dup2(out[1], 1);
+        rt_coninit();
+        cancel(start_until_in(
+            [] {
+                std::int32_t v = 0;
+                vin("a", &v, "ld", -1, "");
+            },
+            SYS_READ));
+        cancel(start_until_in(
+            [] {
+                double v = 0;
+                vinr("r", &v, "lf", 2.5, "mm", 0, 10);
+            },
+            SYS_READ));
+        // The pipe filled to the last byte, then a thread prints until its write waits.
+        fcntl(out[1], F_SETFL, O_NONBLOCK);
+        std::size_t filled = 0;
+        char junk[4096] = {};
+        for (std::size_t size = sizeof junk; size > 0; size /= 2) {
+            ssize_t w;
+            while ((w = write(out[1], junk, size)) > 0)
+                filled += static_cast<std::size_t>(w);
+        }
+        fcntl(out[1], F_SETFL, 0);
+        cancel(start_until_in(
+            [] {
+                for (std::int32_t i = 0;; ++i)
+                    vpr("b", &i, "ld\n");
+            },
+            SYS_WRITE));
+        for (std::size_t n = 0; n < filled;) {
+            ssize_t got = read(out[0], junk, std::min(sizeof junk, filled - n));
+            if (got <= 0) std::abort();
+            n += static_cast<std::size_t>(got);
+        }
+        std::int32_t seven = 7;
+        vpr("c", &seven, "ld\n");
+        rt_conflush();
+        close(out[1]);
+        close(1);
+        std::string all = read_all(out[0]);
+        if (write(to_test, all.data(), all.size()) != static_cast<ssize_t>(all.size()))
+            std::abort();
+    });
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(0, r.status);
+    // The block the writer waited on: the readers' prompts, then the writer's lines up to
+    // the block's end, the last one cut there.
+    std::string block = "a [-1] ? r [2.5 mm] ? ";
+    for (int i = 0; block.size() < RT_CON_BLOCK; ++i)
+        block += "b = " + grouped(i) + "\r\n";
+    block.resize(RT_CON_BLOCK);
+    EXPECT_EQ(block + "c = 7\r\n", r.out);
 }
 
 #endif
