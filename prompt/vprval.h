@@ -7,12 +7,12 @@
 
 #include "prompt/fmtcode.h"
 #include "prompt/prompt.h"
-#include "runtime/chars.h"
-#include "runtime/ctypes.h"
-#include "runtime/format.h"
-#include "runtime/fpbits.h"
-#include "runtime/fpenv.h"
-#include "runtime/realtext.h"
+#include "runtime/fmt/format.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/chars.h"
+#include "runtime/num/ctypes.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/realtext.h"
 
 constexpr std::size_t VPR_TEXT = PROMPT_TEXT;  // the text shown, terminator included
 constexpr std::size_t VPR_FORM = 20;           // the format buffer, terminator included

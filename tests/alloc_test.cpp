@@ -7,9 +7,9 @@
 #include <string>
 
 #include "prompt/prompt.h"
-#include "runtime/format.h"
-#include "runtime/realscan.h"
-#include "runtime/scan.h"
+#include "runtime/fmt/format.h"
+#include "runtime/num/realscan.h"
+#include "runtime/num/scan.h"
 #include "tests/child.h"
 
 #if defined(__SANITIZE_ADDRESS__)

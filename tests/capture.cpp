@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "runtime/console.h"
+#include "runtime/io/console.h"
 #include "tests/child.h"
 
 std::string read_all(int fd) {

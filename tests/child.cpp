@@ -10,7 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "runtime/console.h"
+#include "runtime/io/console.h"
 
 namespace {
 

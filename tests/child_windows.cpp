@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/console.h"
+#include "runtime/io/console.h"
 #include "tests/child.h"
 
 namespace {

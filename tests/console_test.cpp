@@ -1,4 +1,4 @@
-#include "runtime/console.h"
+#include "runtime/io/console.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/format.h"
-#include "runtime/libc_calls.h"
-#include "runtime/xreal.h"
+#include "runtime/fmt/format.h"
+#include "runtime/io/libc_calls.h"
+#include "runtime/num/xreal.h"
 #include "tests/child.h"
 #include "tests/support.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "prompt/engten.h"
-#include "runtime/fpenv.h"
-#include "runtime/realscan.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/num/realscan.h"
 
 #ifdef SINEBAR_HAVE_MPFR
 #include <mpfr.h>

@@ -1,7 +1,7 @@
 // The exact conversions on their own, against the C library's correctly rounded ones:
 // the cases the 128-bit products leave to them are met by chance only, so they are
 // called here straight, on ties, the ends of the range and random hard cases.
-#include "runtime/exact.h"
+#include "runtime/num/exact.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 #include "tests/halfway.h"
 
 namespace {

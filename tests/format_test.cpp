@@ -1,4 +1,4 @@
-#include "runtime/format.h"
+#include "runtime/fmt/format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 #include "tests/child.h"
 
 namespace {

@@ -3,7 +3,7 @@
 # libraries whose code holds a floating-point arithmetic instruction (an operation, a
 # comparison or a conversion: what the host's modes change and what raises a sticky
 # flag; moves, loads, stores and bit operations do neither) must be among the ones
-# listed below, where each such computation runs under rt_fpcall (runtime/fpenv.h); on
+# listed below, where each such computation runs under rt_fpcall (runtime/fp/fpenv.h); on
 # x86-64 none may hold an x87 instruction. Read from the objects' own instructions, on
 # x86-64 and arm64 (77: another processor).
 # Usage: fparith.sh OBJDUMP ARCHIVE...

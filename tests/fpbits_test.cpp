@@ -1,4 +1,4 @@
-#include "runtime/fpbits.h"
+#include "runtime/num/fpbits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 
 #include <fenv.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/format.h"
-#include "runtime/xreal.h"
+#include "runtime/fmt/format.h"
+#include "runtime/num/xreal.h"
 #include "tests/child.h"
 #include "tests/support.h"
 

@@ -10,7 +10,7 @@
 #include "prompt/ndec.h"
 #include "prompt/prompt.h"
 #include "prompt/vprval.h"
-#include "runtime/realtext.h"
+#include "runtime/num/realtext.h"
 
 namespace {
 

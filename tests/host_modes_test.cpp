@@ -16,9 +16,9 @@
 
 #include "app/dialogue.h"
 #include "prompt/prompt.h"
-#include "runtime/console.h"
-#include "runtime/format.h"
-#include "runtime/fpunit.h"
+#include "runtime/fmt/format.h"
+#include "runtime/fp/fpunit.h"
+#include "runtime/io/console.h"
 #include "tests/child.h"
 #include "tests/support.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "prompt/prompt.h"
-#include "runtime/console.h"
+#include "runtime/io/console.h"
 #include "tests/child.h"
 
 namespace {

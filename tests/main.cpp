@@ -3,7 +3,7 @@
 // again on Windows asks for it here too.
 #include <gtest/gtest.h>
 
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 #include "tests/child.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "runtime/realscan.h"
+#include "runtime/num/realscan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 #include "tests/halfway.h"
 #include "tests/support.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/realtext.h"
+#include "runtime/num/realtext.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <limits>
 #include <string>
 
-#include "runtime/format.h"
-#include "runtime/fpenv.h"
+#include "runtime/fmt/format.h"
+#include "runtime/fp/fpenv.h"
 #include "tests/support.h"
 
 namespace {

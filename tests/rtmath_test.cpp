@@ -1,4 +1,4 @@
-#include "runtime/rtmath.h"
+#include "runtime/num/rtmath.h"
 
 #include <gtest/gtest.h>
 

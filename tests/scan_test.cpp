@@ -1,4 +1,4 @@
-#include "runtime/scan.h"
+#include "runtime/num/scan.h"
 
 #include <gtest/gtest.h>
 

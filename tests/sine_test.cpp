@@ -2,7 +2,7 @@
 // of its two stages on every target; against MPFR's correctly rounded sine where MPFR is
 // installed, on random arguments of every magnitude below 2^31, next to multiples of
 // pi/2, and on the arguments whose fast stage cannot decide the rounding.
-#include "runtime/sine.h"
+#include "runtime/num/sine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <mpfr.h>
 #endif
 
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 #include "tests/support.h"
 
 namespace {

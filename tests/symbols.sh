@@ -37,7 +37,7 @@ taken=$("$readelf" --dyn-syms -W "$lib" | sed 's/ ([0-9]*)$//' |
   awk '$1 ~ /^[0-9]+:$/ && $(NF - 1) == "UND" && NF == 8 && $NF !~ /@/ && $5 != "WEAK" { print $NF }')
 [ -z "$taken" ] || fail "undefined and unversioned: $taken"
 # The toolchain's weak hooks, and glibc's cancellation unwinder, which its
-# pthread_cleanup_push (the console's waits, runtime/sysio_posix.cpp) names weakly for
+# pthread_cleanup_push (the console's waits, runtime/io/sysio_posix.cpp) names weakly for
 # static programs: a name reserved to the C library, versioned to it.
 weak=$("$readelf" --dyn-syms -W "$lib" | sed 's/ ([0-9]*)$//' |
   awk '$1 ~ /^[0-9]+:$/ && $(NF - 1) == "UND" && $5 == "WEAK" && $NF !~ /^(_ITM_|__gmon_start__|__cxa_finalize|__pthread_unwind_next@GLIBC_)/ { print $NF }')

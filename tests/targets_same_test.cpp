@@ -23,11 +23,11 @@
 #include "prompt/engten.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
-#include "runtime/format.h"
-#include "runtime/fpenv.h"
-#include "runtime/realscan.h"
-#include "runtime/rtmath.h"
-#include "runtime/scan.h"
+#include "runtime/fmt/format.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/num/realscan.h"
+#include "runtime/num/rtmath.h"
+#include "runtime/num/scan.h"
 #include "tests/support.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "prompt/prompt.h"
-#include "runtime/console.h"
+#include "runtime/io/console.h"
 #include "tests/child.h"
 
 namespace {

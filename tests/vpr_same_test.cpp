@@ -25,9 +25,9 @@
 #include "prompt/engten.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
-#include "runtime/fpbits.h"
-#include "runtime/fpenv.h"
-#include "runtime/realscan.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/realscan.h"
 
 #ifdef SINEBAR_HAVE_MPFR
 #include <mpfr.h>

@@ -13,9 +13,9 @@
 #include "prompt/formatted.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
-#include "runtime/fpbits.h"
-#include "runtime/fpenv.h"
-#include "runtime/xreal.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/xreal.h"
 #include "tests/child.h"
 #include "tests/support.h"
 

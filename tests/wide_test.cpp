@@ -1,4 +1,4 @@
-#include "runtime/wide.h"
+#include "runtime/num/wide.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/xreal.h"
+#include "runtime/num/xreal.h"
 
 #include <fenv.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "runtime/fpbits.h"
-#include "runtime/fpenv.h"
-#include "runtime/wide.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/wide.h"
 #include "tests/child.h"
 #include "tests/support.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/console.h"
+#include "runtime/io/console.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "runtime/chars.h"
-#include "runtime/libc_calls.h"
-#include "runtime/sysio.h"
+#include "runtime/io/chars.h"
+#include "runtime/io/libc_calls.h"
+#include "runtime/io/sysio.h"
 
 namespace {
 

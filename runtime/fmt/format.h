@@ -28,7 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/realtext.h"
+#include "runtime/num/realtext.h"
 
 enum rt_vkind : std::uint8_t { RT_VNONE, RT_VINT, RT_VUINT, RT_VREAL, RT_VTEXT };
 

@@ -1,15 +1,15 @@
 // The exact conversions: whole numbers of up to BIG_WORDS 32-bit words, and the one
 // division of a decimal by a power of two (text to real) or of a double by a power of
 // ten (real to text) whose quotient, 53 to 57 bits, and remainder decide the rounding.
-#include "runtime/exact.h"
+#include "runtime/num/exact.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/chars.h"
-#include "runtime/fpbits.h"
-#include "runtime/pow10.h"
+#include "runtime/io/chars.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/pow10.h"
 
 namespace {
 

@@ -73,7 +73,7 @@
 
 #include <cstddef>
 
-#include "runtime/libc_calls.h"
+#include "runtime/io/libc_calls.h"
 #if RT_HAVE_LIBC_SINGLE_THREADED
 #include <sys/single_threaded.h>
 #endif

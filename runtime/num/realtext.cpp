@@ -1,6 +1,6 @@
 // How a real becomes text: the 16-digit form, the rounding of the digits asked for,
 // and the fixed and exponent layouts of f, e and g.
-#include "runtime/realtext.h"
+#include "runtime/num/realtext.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/chars.h"
-#include "runtime/exact.h"
-#include "runtime/fpbits.h"
-#include "runtime/pow10.h"
-#include "runtime/wide.h"
+#include "runtime/io/chars.h"
+#include "runtime/num/exact.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/pow10.h"
+#include "runtime/num/wide.h"
 
 namespace {
 

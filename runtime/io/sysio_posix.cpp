@@ -11,8 +11,8 @@
 #include <sys/syscall.h>
 #endif
 
-#include "runtime/libc_calls.h"
-#include "runtime/sysio.h"
+#include "runtime/io/libc_calls.h"
+#include "runtime/io/sysio.h"
 
 namespace {
 

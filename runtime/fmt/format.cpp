@@ -1,15 +1,15 @@
 // The formatter core: parses the format, renders the one value and writes through a
 // sink's write function, which cuts at a caller's buffer or hands the bytes to the
 // console.
-#include "runtime/format.h"
+#include "runtime/fmt/format.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/chars.h"
-#include "runtime/console.h"
-#include "runtime/ctypes.h"
-#include "runtime/realtext.h"
+#include "runtime/io/chars.h"
+#include "runtime/io/console.h"
+#include "runtime/num/ctypes.h"
+#include "runtime/num/realtext.h"
 
 namespace {
 

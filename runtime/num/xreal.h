@@ -25,7 +25,7 @@
 
 #include <cstdint>
 
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 
 struct rt_xreal {
     std::uint64_t m;   // significand, the integer bit at bit 63 (0 in a zero or a denormal)

@@ -3,10 +3,10 @@
 // 64-bit significand with the top bit set (value = sig * 2^(e - 63)), an exact or sticky
 // result of up to 128 bits (value = x * 2^(e - 127), x's top bit set) made of them by
 // wide.h's arithmetic, and that rounded once into the format it is stored in.
-#include "runtime/xreal.h"
+#include "runtime/num/xreal.h"
 
-#include "runtime/fpbits.h"
-#include "runtime/wide.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/wide.h"
 
 namespace {
 

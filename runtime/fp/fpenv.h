@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/fpunit.h"
+#include "runtime/fp/fpunit.h"
 
 // Kinds of the floating-point stop; the exit status is 128 plus the kind.
 enum : int {

@@ -1,13 +1,13 @@
 // Scan of one value: the conversion is read from the format, the number from the text.
-#include "runtime/scan.h"
+#include "runtime/num/scan.h"
 
 #include <cstring>
 #include <limits>
 
-#include "runtime/chars.h"
-#include "runtime/ctypes.h"
-#include "runtime/fpenv.h"
-#include "runtime/realscan.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/chars.h"
+#include "runtime/num/ctypes.h"
+#include "runtime/num/realscan.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 // arithmetic or one product with a 128-bit power of ten where that decides, else (by
 // chance only, or for a text of more than 19 digits next to a half-way point) from the
 // exact conversion of the digits. Nothing here follows the host's locale.
-#include "runtime/realscan.h"
+#include "runtime/num/realscan.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#include "runtime/chars.h"
-#include "runtime/exact.h"
-#include "runtime/fpbits.h"
-#include "runtime/pow10.h"
-#include "runtime/wide.h"
+#include "runtime/io/chars.h"
+#include "runtime/num/exact.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/pow10.h"
+#include "runtime/num/wide.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "runtime/chars.h"
-#include "runtime/sysio.h"
+#include "runtime/io/chars.h"
+#include "runtime/io/sysio.h"
 
 namespace {
 

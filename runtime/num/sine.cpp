@@ -34,13 +34,13 @@
 // midpoint between two doubles; each argument comes within 2^-k of one with a chance of
 // about 2^(53-k), so of the 2^58 doubles from 2^-26 to 2^31 the closest is expected near
 // 2^-111, and one within 2^-186 has a chance of about 2^-75.
-#include "runtime/sine.h"
+#include "runtime/num/sine.h"
 
 #include <cstdint>
 
-#include "runtime/fpbits.h"
-#include "runtime/sinetab.h"
-#include "runtime/wide.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/sinetab.h"
+#include "runtime/num/wide.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <signal.h>
 #include <ucontext.h>
 
-#include "runtime/fpenv.h"
-#include "runtime/fpunit.h"
-#include "runtime/sysfp.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/fp/fpunit.h"
+#include "runtime/fp/sysfp.h"
 
 namespace {
 

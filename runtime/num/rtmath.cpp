@@ -1,9 +1,9 @@
-#include "runtime/rtmath.h"
+#include "runtime/num/rtmath.h"
 
-#include "runtime/chars.h"
-#include "runtime/console.h"
-#include "runtime/fpbits.h"
-#include "runtime/sine.h"
+#include "runtime/io/chars.h"
+#include "runtime/io/console.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/sine.h"
 
 namespace {
 

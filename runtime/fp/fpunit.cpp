@@ -3,17 +3,17 @@
 // arm, 64-bit POWER and s390x through the registers of fpunit.h, on every other
 // processor through <fenv.h> (which glibc keeps in libm, so only there does the runtime
 // need libm for its environment).
-#include "runtime/fpunit.h"
+#include "runtime/fp/fpunit.h"
 
 #include <cstring>
 
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 #if RT_FPU_PPC64
 #include <sys/prctl.h>
 #elif !RT_FPU_X86 && !RT_FPU_ARM64 && !RT_FPU_S390X && !RT_FPU_ARM32
 #include <fenv.h>
 
-#include "runtime/libc_calls.h"
+#include "runtime/io/libc_calls.h"
 #endif
 
 namespace {

@@ -1,17 +1,17 @@
 // The floating-point stop and the conversions that check for it. How a trap arrives is
 // the system's (sysfp.h); the environment rt_fpinit sets, the processor's (fpunit.cpp).
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 
 #include <stdlib.h>
 
 #include <bit>
 #include <cmath>
 
-#include "runtime/chars.h"
-#include "runtime/console.h"
-#include "runtime/fpbits.h"
-#include "runtime/sysfp.h"
-#include "runtime/xreal.h"
+#include "runtime/fp/sysfp.h"
+#include "runtime/io/chars.h"
+#include "runtime/io/console.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/xreal.h"
 
 namespace {
 

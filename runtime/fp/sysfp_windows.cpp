@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "runtime/fpenv.h"
-#include "runtime/fpunit.h"
-#include "runtime/sysfp.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/fp/fpunit.h"
+#include "runtime/fp/sysfp.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cassert>
 #include <cstdint>
 
-#include "runtime/pow10tab.h"
-#include "runtime/wide.h"
+#include "runtime/num/pow10tab.h"
+#include "runtime/num/wide.h"
 
 // floor(b log10 2) for a binary exponent b of a double (-1074 to 1023): the decimal
 // exponent of a value from 2^b up to 2^(b + 1) is it or one more.
