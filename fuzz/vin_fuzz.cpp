@@ -17,6 +17,7 @@
 #include "runtime/fp/fpenv.h"
 #include "runtime/io/console.h"
 #include "runtime/num/fpbits.h"
+#include "runtime/num/narrow.h"
 #include "runtime/num/realscan.h"
 
 namespace {

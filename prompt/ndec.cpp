@@ -22,6 +22,7 @@
 #include "prompt/vprval.h"
 #include "runtime/fp/fpenv.h"
 #include "runtime/num/fpbits.h"
+#include "runtime/num/narrow.h"
 #include "runtime/num/realscan.h"
 #include "runtime/num/realtext.h"
 

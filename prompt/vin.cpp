@@ -10,6 +10,7 @@
 #include "runtime/io/chars.h"
 #include "runtime/io/console.h"
 #include "runtime/num/ctypes.h"
+#include "runtime/num/narrow.h"
 #include "runtime/num/realscan.h"
 #include "runtime/num/scan.h"
 

@@ -15,6 +15,7 @@
 #include "runtime/io/console.h"
 #include "runtime/num/ctypes.h"
 #include "runtime/num/fpbits.h"
+#include "runtime/num/narrow.h"
 
 namespace {
 

@@ -12,11 +12,11 @@ args objdump -- "$@"
 [ ${#rest[@]} -gt 0 ] || fail "no archive given"
 
 # The objects that may, and what they compute there:
-#   fpenv.cpp.o     rt_toint64's bounds and its conversion, rt_beyond_float's bound
+#   narrow.cpp.o    rt_toint64's bounds and its conversion, rt_beyond_float's bound
 #   format.cpp.o    an integer of at most 32 bits widened to a double for a real conversion
 #   ndec.cpp.o      ndec's read-backs, and the windows of a float's read-back
 #   realscan.cpp.o  rt_decimal's one exact product or quotient
-allowed="fpenv.cpp.o format.cpp.o ndec.cpp.o realscan.cpp.o"
+allowed="format.cpp.o narrow.cpp.o ndec.cpp.o realscan.cpp.o"
 
 # The arithmetic instructions of each processor, as objdump names them: every SSE and AVX
 # operation, comparison and conversion of scalars and vectors, and every x87 instruction

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "runtime/fmt/format.h"
+#include "runtime/num/narrow.h"
 #include "runtime/num/xreal.h"
 #include "tests/child.h"
 #include "tests/support.h"

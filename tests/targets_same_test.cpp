@@ -25,6 +25,7 @@
 #include "prompt/vpr_internal.h"
 #include "runtime/fmt/format.h"
 #include "runtime/fp/fpenv.h"
+#include "runtime/num/narrow.h"
 #include "runtime/num/realscan.h"
 #include "runtime/num/rtmath.h"
 #include "runtime/num/scan.h"

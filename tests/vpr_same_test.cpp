@@ -27,6 +27,7 @@
 #include "prompt/vpr_internal.h"
 #include "runtime/fp/fpenv.h"
 #include "runtime/num/fpbits.h"
+#include "runtime/num/narrow.h"
 #include "runtime/num/realscan.h"
 
 #ifdef SINEBAR_HAVE_MPFR

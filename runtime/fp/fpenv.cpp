@@ -1,17 +1,12 @@
-// The floating-point stop and the conversions that check for it. How a trap arrives is
-// the system's (sysfp.h); the environment rt_fpinit sets, the processor's (fpunit.cpp).
+// The floating-point stop. How a trap arrives is the system's (sysfp.h); the environment
+// rt_fpinit sets, the processor's (fpunit.cpp).
 #include "runtime/fp/fpenv.h"
 
 #include <stdlib.h>
 
-#include <bit>
-#include <cmath>
-
 #include "runtime/fp/sysfp.h"
 #include "runtime/io/chars.h"
 #include "runtime/io/console.h"
-#include "runtime/num/fpbits.h"
-#include "runtime/num/xreal.h"
 
 namespace {
 
@@ -57,26 +52,4 @@ void rt_fpstop(int kind) {
         rt_fpstop_hook(128 + kind);
     }
     rt_conexit(128 + kind);
-}
-
-float rt_tofloat(double x) {
-    if (rt_isnan(x)) {  // a quiet NaN of the same sign; a signalling one would trap
-        std::uint32_t sign = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(x) >> 63);
-        return std::bit_cast<float>(0x7FC00000u | sign << 31);
-    }
-    if (rt_beyond_float(x)) rt_fpstop(RT_FP_OVERFLOW);
-    // Rounded from the bits, to nearest with ties to even and gradual underflow, as no
-    // flush to zero of the host's changes.
-    int kind = 0;
-    return rt_xtofloatq(rt_xof(x), &kind);
-}
-
-std::int64_t rt_toint64(double x) {
-    if (!(std::isgreaterequal(x, -0x1p63) && std::isless(x, 0x1p63))) rt_fpstop(RT_FP_INVALID);
-    return static_cast<std::int64_t>(x);
-}
-
-bool rt_beyond_float(double x) {
-    // From the largest float plus half its last place on, doubles round to infinity.
-    return rt_isfinite(x) && std::isgreaterequal(std::fabs(x), 0x1.ffffffp127);
 }

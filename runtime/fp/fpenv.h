@@ -20,7 +20,7 @@ enum : int {
 // the floating-point exceptions, by a vectored exception handler). Nothing does this for
 // the program: a program that wants this behaviour calls it first thing in main. Without
 // it the host's environment is left as it is, and the library's own stops (the extended
-// reals of xreal.h, rt_tofloat, rt_toint64) still happen, as they test the value rather
+// reals of xreal.h, the conversions of narrow.h) still happen, as they test the value rather
 // than wait for a trap. Where the processor has no floating-point traps the same holds
 // after rt_fpinit: only the host's own arithmetic goes on without a stop. Callable from C
 // too.
@@ -177,13 +177,3 @@ struct rt_fpentry {
     rt_fpentry() {}  // user-provided: a declared guard is not an unused variable
 };
 #endif
-
-// Conversions whose exceptions must arrive where they happen. rt_tofloat rounds from
-// the bits, in integers; rt_toint64 and rt_beyond_float compare (and rt_toint64
-// converts) in floating point, which raises x86's denormal-operand flag for a denormal
-// x: their callers hold rt_fpcall.
-float rt_tofloat(double x);  // a finite value beyond the float range overflows; NaN stays NaN
-std::int64_t rt_toint64(double x);  // truncates; NaN or a whole part outside int64: invalid
-
-// A finite x that rounds to a float infinity: beyond the float range.
-bool rt_beyond_float(double x);
