@@ -17,7 +17,7 @@
 #include "runtime/fp/fpenv.h"
 #include "runtime/io/chars.h"
 #include "runtime/io/console.h"
-#include "runtime/num/ctypes.h"
+#include "runtime/num/cwidths.h"
 #include "runtime/num/pow10.h"
 #include "runtime/num/realtext.h"
 

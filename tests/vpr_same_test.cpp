@@ -26,6 +26,7 @@
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
 #include "runtime/fp/fpenv.h"
+#include "runtime/io/chars.h"
 #include "runtime/num/fpbits.h"
 #include "runtime/num/narrow.h"
 #include "runtime/num/realscan.h"
@@ -37,6 +38,13 @@
 namespace {
 
 #ifdef SINEBAR_HAVE_MPFR
+
+// The conversion letter: the first of "eEfFgG" in s, or nullptr.
+inline const char* realletter(const char* s) {
+    for (; *s; ++s)
+        if (rt_isrealconv(*s)) return s;
+    return nullptr;
+}
 
 namespace reference {
 

@@ -8,7 +8,7 @@
 
 #include "runtime/io/chars.h"
 #include "runtime/io/console.h"
-#include "runtime/num/ctypes.h"
+#include "runtime/num/cwidths.h"
 #include "runtime/num/realtext.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "runtime/fp/fpenv.h"
 #include "runtime/io/chars.h"
-#include "runtime/num/ctypes.h"
+#include "runtime/num/cwidths.h"
 #include "runtime/num/narrow.h"
 #include "runtime/num/realscan.h"
 
