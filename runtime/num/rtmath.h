@@ -4,8 +4,9 @@
 // runtime's own correctly rounded sine (sine.h). It never traps.
 //
 // The sine is the runtime's only math function: the engineering notation takes its
-// exponent from the value's 16-digit form and its powers of ten from a table
-// (prompt/engten.h), so there is no common logarithm or power, nor their reports.
+// exponent from the value's binary exponent and a table of the steps of the rounded
+// logarithm, and its powers of ten from a table too (prompt/engten.h), so there is no
+// common logarithm or power, nor their reports.
 #pragma once
 
 double rt_sin(double x);
