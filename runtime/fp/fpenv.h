@@ -87,7 +87,7 @@ inline bool rt_fpours() {
     return (rt_mxcsr() & MXCSR_MODES) == MXCSR_OURS && (rt_x87cw() & X87_MODES) == X87_OURS;
 }
 // MXCSR, and on 32-bit x86 the x87's flags above it: 64-bit code has no x87 instruction
-// (tests/fparith.sh holds it to that), so its x87 flags never change.
+// (tests/scripts/fparith.sh holds it to that), so its x87 flags never change.
 inline std::uint64_t rt_fpstatus() {
 #if defined(__i386__)
     std::uint16_t sw;
