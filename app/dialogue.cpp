@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "prompt/prompt.h"
-#include "runtime/console.h"
-#include "runtime/format.h"
-#include "runtime/fpenv.h"
-#include "runtime/rtmath.h"
-#include "runtime/xreal.h"
+#include "runtime/fmt/format.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/console.h"
+#include "runtime/num/rtmath.h"
+#include "runtime/num/xreal.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "app/dialogue.h"
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
 
 int main() {
     rt_fpinit();

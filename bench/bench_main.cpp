@@ -8,8 +8,8 @@
 
 #include <iostream>
 
-#include "runtime/console.h"
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/console.h"
 
 int main(int argc, char** argv) {
     rt_fpinit();

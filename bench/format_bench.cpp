@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "bench/values.h"
-#include "runtime/format.h"
-#include "runtime/realscan.h"
-#include "runtime/realtext.h"
+#include "runtime/fmt/format.h"
+#include "runtime/num/realscan.h"
+#include "runtime/num/realtext.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "bench/values.h"
 #include "prompt/prompt.h"
-#include "runtime/console.h"
+#include "runtime/io/console.h"
 #ifdef SINEBAR_BENCH_FMT
 #include <fmt/format.h>
 #endif

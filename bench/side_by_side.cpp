@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "prompt/prompt.h"
-#include "runtime/console.h"
+#include "runtime/io/console.h"
 
 namespace {
 

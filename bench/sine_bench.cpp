@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/sine.h"
+#include "runtime/num/sine.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 # The C library's optional calls, found when the build is configured: a call counts as
 # present only if a program that uses it links with the linker's warnings as errors, so
 # that a stub that only warns (glibc's feenableexcept on riscv64) counts as missing. The
-# results go to runtime/libc_calls.h in the build tree.
+# results go to runtime/io/libc_calls.h in the build tree.
 include(CheckSymbolExists)
 
 set(CMAKE_REQUIRED_QUIET ON)
@@ -51,7 +51,7 @@ unset(CMAKE_REQUIRED_LINK_OPTIONS)
 # The math library, which the runtime needs only for <fenv.h>'s calls: where the
 # processor's floating-point environment goes through them (every processor but x86,
 # arm64, 32-bit arm, 64-bit POWER and s390x, whose registers the runtime sets itself,
-# runtime/fpunit.h; the sine is its own) and the C library keeps them there (glibc does).
+# runtime/fp/fpunit.h; the sine is its own) and the C library keeps them there (glibc does).
 include(CheckCSourceCompiles)
 check_c_source_compiles("
 #if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__s390x__)
@@ -68,4 +68,4 @@ if(NOT SINEBAR_FPU_REGISTERS AND NOT SINEBAR_FENV_IN_LIBC)
 endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/libc_calls.h.in
-               ${PROJECT_BINARY_DIR}/include/runtime/libc_calls.h @ONLY)
+               ${PROJECT_BINARY_DIR}/include/runtime/io/libc_calls.h @ONLY)

@@ -2,10 +2,11 @@
 # GoogleTest and Google Benchmark, keep theirs):
 # - warnings, which SINEBAR_WERROR makes errors (CI turns it on; it stays off by default
 #   so that a newer compiler cannot break a user's build);
-# - floating-point operations that may trap are never moved or made up: the runtime
+# - floating-point operations that may trap are never moved or made up: rt_fpinit
 #   unmasks the invalid, divide and overflow traps, and clang, unlike gcc, by default
-#   computes both sides of a branch and keeps one (the lift of a denormal in the
-#   engineering stage would then overflow on every large value).
+#   takes floating point to raise nothing, so it may compute both sides of a branch and
+#   keep one, or convert before the test that guards the conversion (rt_toint64's bounds,
+#   a host's own arithmetic under the traps), raising a trap the source never asks for.
 # - no contraction of a * b + c into a fused multiply-add, which g++ does by default on
 #   aarch64, s390x, ppc64el and riscv64 and which rounds once where the source rounds
 #   twice: the same source gives the same bits on every target.

@@ -117,9 +117,10 @@ if(SINEBAR_PC_LIBS MATCHES "-lstdc\\+\\+")
 endif()
 set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "pkg-config")
 
-# Each package's documents: its copyright, the Debian changelog and the upstream one,
-# compressed as Debian keeps them (gzip -9n: no name or time stamp in the bytes). They
-# belong to the packages only, not to a `cmake --install` of the tree.
+# Each package's documents: its copyright (debian/copyright, the one file the Debian
+# build takes too), the Debian changelog and the upstream one, compressed as Debian
+# keeps them (gzip -9n: no name or time stamp in the bytes). They belong to the packages
+# only, not to a `cmake --install` of the tree.
 set(SINEBAR_DEBDIR ${PROJECT_BINARY_DIR}/debian)
 set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
 configure_file(cmake/debian/changelog.in ${SINEBAR_DEBDIR}/changelog.Debian @ONLY)
@@ -146,7 +147,7 @@ endif()
 foreach(pair IN ITEMS program=sinebar lib=libsinebar1 dev=libsinebar-dev)
   string(REGEX MATCH "^[^=]*" component "${pair}")
   string(REGEX MATCH "[^=]*$" package "${pair}")
-  install(FILES cmake/debian/copyright ${SINEBAR_DEBDIR}/changelog.Debian.gz
+  install(FILES debian/copyright ${SINEBAR_DEBDIR}/changelog.Debian.gz
                 ${SINEBAR_DEBDIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
           COMPONENT ${component} EXCLUDE_FROM_ALL)

@@ -42,7 +42,7 @@ set_target_properties(sinebar_shared PROPERTIES
   VERSION ${PROJECT_VERSION}
   SOVERSION ${PROJECT_VERSION_MAJOR}
   EXPORT_NAME prompt
-  # The objects need nothing of the C++ library (tests/nocxx.sh): linked as C, the
+  # The objects need nothing of the C++ library (tests/scripts/nocxx.sh): linked as C, the
   # library depends on the C library alone.
   LINKER_LANGUAGE C
   LINK_DEPENDS ${SINEBAR_MAP})

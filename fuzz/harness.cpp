@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "runtime/console.h"
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/console.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/fpenv.h"
-#include "runtime/realscan.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/num/realscan.h"
 
 namespace {
 

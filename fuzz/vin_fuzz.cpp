@@ -14,10 +14,11 @@
 
 #include "fuzz/harness.h"
 #include "prompt/prompt.h"
-#include "runtime/console.h"
-#include "runtime/fpbits.h"
-#include "runtime/fpenv.h"
-#include "runtime/realscan.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/console.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/narrow.h"
+#include "runtime/num/realscan.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/chars.h"
-#include "runtime/exact.h"
-#include "runtime/fpbits.h"
-#include "runtime/realscan.h"
-#include "runtime/wide.h"
+#include "runtime/io/chars.h"
+#include "runtime/num/exact.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/realscan.h"
+#include "runtime/num/wide.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "prompt/fmtcode.h"
 #include "prompt/prompt.h"
-#include "runtime/chars.h"
-#include "runtime/console.h"
+#include "runtime/io/chars.h"
+#include "runtime/io/console.h"
 
 using prompt_detail::K_REAL;
 using prompt_detail::K_SETS;

@@ -8,7 +8,7 @@
 #include <cassert>
 #include <cstdint>
 
-#include "runtime/wide.h"
+#include "runtime/num/wide.h"
 
 constexpr int NDEC_DIV_MAX = 16;                      // the largest power divided by
 constexpr std::uint64_t NDEC_DIV_LIMIT = 1ull << 54;  // the dividends lie below

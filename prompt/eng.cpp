@@ -19,14 +19,14 @@
 #include "prompt/ndec.h"
 #include "prompt/prompt.h"
 #include "prompt/vprval.h"
-#include "runtime/chars.h"
-#include "runtime/format.h"
-#include "runtime/fpbits.h"
-#include "runtime/fpenv.h"
-#include "runtime/pow10.h"
-#include "runtime/realtext.h"
-#include "runtime/wide.h"
-#include "runtime/xreal.h"
+#include "runtime/fmt/format.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/chars.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/pow10.h"
+#include "runtime/num/realtext.h"
+#include "runtime/num/wide.h"
+#include "runtime/num/xreal.h"
 
 namespace {
 

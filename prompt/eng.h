@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "prompt/vprval.h"
-#include "runtime/realtext.h"
+#include "runtime/num/realtext.h"
 
 // Engineering notation of the finite real x into text of VPR_WORK bytes: the mantissa
 // with the fewest decimals, grouped, " E", the exponent, a multiple of three, and the

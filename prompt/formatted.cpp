@@ -19,9 +19,9 @@
 #include "prompt/group.h"
 #include "prompt/prompt.h"
 #include "prompt/vprval.h"
-#include "runtime/chars.h"
-#include "runtime/format.h"
-#include "runtime/realtext.h"
+#include "runtime/fmt/format.h"
+#include "runtime/io/chars.h"
+#include "runtime/num/realtext.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "prompt/divpow10.h"
 #include "prompt/prompt.h"
 #include "prompt/vprval.h"
-#include "runtime/chars.h"
-#include "runtime/realtext.h"
+#include "runtime/io/chars.h"
+#include "runtime/num/realtext.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/realtext.h"
+#include "runtime/num/realtext.h"
 
 // The one comma writer: copies the n characters at from to out with a comma in front of
 // each place at - 3, at - 6, ... above 0 whose character in front is a digit, where at is

@@ -20,10 +20,11 @@
 #include "prompt/divpow10.h"
 #include "prompt/prompt.h"
 #include "prompt/vprval.h"
-#include "runtime/fpbits.h"
-#include "runtime/fpenv.h"
-#include "runtime/realscan.h"
-#include "runtime/realtext.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/narrow.h"
+#include "runtime/num/realscan.h"
+#include "runtime/num/realtext.h"
 
 namespace {
 

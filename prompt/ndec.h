@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "prompt/fmtcode.h"
-#include "runtime/realtext.h"
+#include "runtime/num/realtext.h"
 
 // Whether under f the finite v takes no trial: a whole number of at most 16 significant
 // digits, whose text without decimals is the number itself and reads back exactly (2,

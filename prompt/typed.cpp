@@ -7,9 +7,9 @@
 #include "prompt/prompt.h"
 #include "prompt/vin_internal.h"
 #include "prompt/vpr_internal.h"
-#include "runtime/console.h"
-#include "runtime/ctypes.h"
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/console.h"
+#include "runtime/num/cwidths.h"
 
 // The header's table of types is this system's widths.
 static_assert(std::is_same_v<rt_cshort, std::int16_t> && std::is_same_v<rt_cint, std::int16_t>);

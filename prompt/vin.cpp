@@ -6,12 +6,13 @@
 #include "prompt/prompt.h"
 #include "prompt/vin_internal.h"
 #include "prompt/vpr_internal.h"
-#include "runtime/chars.h"
-#include "runtime/console.h"
-#include "runtime/ctypes.h"
-#include "runtime/fpenv.h"
-#include "runtime/realscan.h"
-#include "runtime/scan.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/chars.h"
+#include "runtime/io/console.h"
+#include "runtime/num/cwidths.h"
+#include "runtime/num/narrow.h"
+#include "runtime/num/realscan.h"
+#include "runtime/num/scan.h"
 
 namespace {
 

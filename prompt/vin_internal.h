@@ -8,7 +8,7 @@
 
 #include "prompt/fmtcode.h"
 #include "prompt/prompt.h"
-#include "runtime/ctypes.h"
+#include "runtime/num/cwidths.h"
 
 constexpr std::size_t VIN_KEEP = PROMPT_TEXT - 1;  // the characters of an answer that count
 

@@ -10,11 +10,12 @@
 #include "prompt/prompt.h"
 #include "prompt/vin_internal.h"
 #include "prompt/vpr_internal.h"
-#include "runtime/chars.h"
-#include "runtime/console.h"
-#include "runtime/ctypes.h"
-#include "runtime/fpbits.h"
-#include "runtime/fpenv.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/chars.h"
+#include "runtime/io/console.h"
+#include "runtime/num/cwidths.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/narrow.h"
 
 namespace {
 

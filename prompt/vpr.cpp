@@ -13,13 +13,13 @@
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
 #include "prompt/vprval.h"
-#include "runtime/chars.h"
-#include "runtime/console.h"
-#include "runtime/ctypes.h"
-#include "runtime/format.h"
-#include "runtime/fpenv.h"
-#include "runtime/pow10.h"
-#include "runtime/realtext.h"
+#include "runtime/fmt/format.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/io/chars.h"
+#include "runtime/io/console.h"
+#include "runtime/num/cwidths.h"
+#include "runtime/num/pow10.h"
+#include "runtime/num/realtext.h"
 
 namespace {
 

@@ -7,12 +7,11 @@
 
 #include "prompt/fmtcode.h"
 #include "prompt/prompt.h"
-#include "runtime/chars.h"
-#include "runtime/ctypes.h"
-#include "runtime/format.h"
-#include "runtime/fpbits.h"
-#include "runtime/fpenv.h"
-#include "runtime/realtext.h"
+#include "runtime/fmt/format.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/num/cwidths.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/realtext.h"
 
 constexpr std::size_t VPR_TEXT = PROMPT_TEXT;  // the text shown, terminator included
 constexpr std::size_t VPR_FORM = 20;           // the format buffer, terminator included
@@ -21,13 +20,6 @@ constexpr std::size_t VPR_UNIT = 34;           // the characters of a unit that 
 // that grouping can put into it, so that a text is measured before it is cut.
 constexpr std::size_t VPR_WORK = 64;
 static_assert(VPR_WORK >= VPR_TEXT + (VPR_TEXT + 2) / 3);
-
-// The conversion letter: the first of "eEfFgG" in s, or nullptr.
-inline const char* realletter(const char* s) {
-    for (; *s; ++s)
-        if (rt_isrealconv(*s)) return s;
-    return nullptr;
-}
 
 // The length of the real format "%.<dec>[l]<letter>" (dec 0 to 10, l for a double) that
 // the display shows a real as, though it lays the number out without building it: the

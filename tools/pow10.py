@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes runtime/pow10tab.h: the powers of ten 10^q for q in [QMIN, QMAX] as 128-bit
+"""Writes runtime/num/pow10tab.h: the powers of ten 10^q for q in [QMIN, QMAX] as 128-bit
 significands rounded down, P in [2^127, 2^128) with 10^q ~ P * 2^(G - 127), G the floor
-of log2(10^q). Run from the repository root: python3 tools/pow10.py > runtime/pow10tab.h
+of log2(10^q). Run from the repository root: python3 tools/pow10.py > runtime/num/pow10tab.h
 
 It also checks the one-multiply estimate of floor(b * log10(2)) that the digit
 generation uses for every binary exponent b of a double."""

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes runtime/sinetab.h: the constants of the runtime's sine (runtime/sine.cpp) as
+"""Writes runtime/num/sinetab.h: the constants of the runtime's sine (runtime/num/sine.cpp) as
 64-bit words, top word first. Run from the repository root:
-python3 tools/sinetab.py > runtime/sinetab.h
+python3 tools/sinetab.py > runtime/num/sinetab.h
 
 - 2/pi to TWO_OVER_PI_WORDS words, rounded down, for the argument reduction;
 - pi/4 to three words, rounded to nearest, which turns the reduced fraction of a quarter

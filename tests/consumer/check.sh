@@ -14,12 +14,12 @@
 # A consumer of the shared library needs libsinebar.so.1; one of the archives needs no
 # library of sinebar.
 # Usage: check.sh cmake|cmake-c|pkg-config SCRATCH BUILD-TREE C-COMPILER C++-COMPILER
-source "$(dirname "$0")/../setup.sh"
+source "$(dirname "$0")/../scripts/setup.sh"
 args mode work build cc cxx -- "$@"
 here=$(cd "$(dirname "$0")" && pwd)
 
 # expect NAME INPUT STATUS STDOUT [STDERR]: runs the consumer with INPUT and compares.
-source "$here/../expect.sh"
+source "$here/../scripts/expect.sh"
 expect() { expect_run "$1" "$2" "$3" "$4" "${5:-}" "$work/consumer"; }
 
 # expect_c: the three runs of consumer.c.

@@ -18,7 +18,7 @@
 # - no build or source folder in any file; the packaged program runs (under EMULATOR,
 #   when given, for a cross-built tree).
 # Usage: package.sh BUILD-TREE SOURCE-TREE SCRATCH C++-COMPILER [EMULATOR...]
-source "$(dirname "$0")/../setup.sh"
+source "$(dirname "$0")/../scripts/setup.sh"
 args build source work cxx -- "$@"
 build=$(cd "$build" && pwd)
 source=$(cd "$source" && pwd)

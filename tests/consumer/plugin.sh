@@ -7,7 +7,7 @@
 # the plugin was closed: the status is 0 and the bytes are those of a program that
 # makes the same calls from its main, linked directly with the library.
 # Usage: plugin.sh SOURCE-TREE SCRATCH BUILD-TREE C-COMPILER
-source "$(dirname "$0")/../setup.sh"
+source "$(dirname "$0")/../scripts/setup.sh"
 args src work build cc -- "$@"
 needs pkg-config readelf
 scratch "$work"
@@ -28,7 +28,7 @@ for module in sinebar sinebar-static; do
     -o "$work/$module.so"
 done
 
-source "$src/tests/expect.sh"
+source "$src/tests/scripts/expect.sh"
 want='Width = 2.5\r\nWidth [2.5 mm] ? Width = 7.25 mm\r\n'
 expect_run direct '7.25\n' 0 "$want" '' "$work/direct"
 for module in sinebar sinebar-static; do

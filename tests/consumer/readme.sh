@@ -6,7 +6,7 @@
 # line of the ```sh blocks as a command (cc and c++ there are the tree's compilers).
 # Each program built is run with one answer and must show it.
 # Usage: readme.sh README SCRATCH BUILD-TREE C-COMPILER C++-COMPILER
-source "$(dirname "$0")/../setup.sh"
+source "$(dirname "$0")/../scripts/setup.sh"
 args readme work build cc cxx -- "$@"
 needs pkg-config
 scratch "$work"

@@ -7,7 +7,7 @@
 # of app.cpp built with the tree's toolchain file against it (the DLL); each program
 # run under the emulator with one answer must show it, the DLL beside it.
 # Usage: windows_zip.sh README SCRATCH BUILD-TREE C-COMPILER OBJDUMP TOOLCHAIN EMULATOR...
-source "$(dirname "$0")/../setup.sh"
+source "$(dirname "$0")/../scripts/setup.sh"
 args readme work build cc objdump toolchain -- "$@"
 emulator=("${rest[@]}")
 needs pkg-config
