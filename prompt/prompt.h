@@ -37,8 +37,10 @@
 // - Threads and signals: calls may come from several threads at once. Each call's output
 //   comes out whole, and vin's prompt with the read of its answer, as stdio keeps each of
 //   its calls whole; a thread waiting for its answer holds the other threads' calls back
-//   until it has the line. As with stdio, a signal handler must not call the library: it
-//   may have interrupted a call that holds it.
+//   until it has the line. A thread cancelled while its call waits for an answer or for a
+//   full pipe gives the library back as it ends; what the call had buffered goes out with
+//   the rest. As with stdio, a signal handler must not call the library: it may have
+//   interrupted a call that holds it.
 //
 // Nothing is kept between calls and nothing is allocated. A display works in a text of
 // PROMPT_TEXT - 1 (39) characters and a format of 19 (a longer format code is cut to what
