@@ -119,31 +119,34 @@ void vin_convert(std::int8_t code, double def, vin_val* out) {
     vin_putbits(code, static_cast<std::uint64_t>(rt_toint64(def)), out);
 }
 
-bool vin_holds(std::int8_t code, bool neg, std::uint64_t mag) {
-    std::uint64_t top;
-    bool is_signed = code == CF_SHORT || code == CF_INT || code == CF_LONG;
+void vin_range(std::int8_t code, std::int64_t* lo, std::int64_t* hi) {
     switch (code) {
         case CF_SHORT:
-            top = std::numeric_limits<rt_cshort>::max();
-            break;
+            *lo = std::numeric_limits<rt_cshort>::min(),
+            *hi = std::numeric_limits<rt_cshort>::max();
+            return;
         case CF_USHORT:
-            top = std::numeric_limits<rt_cushort>::max();
-            break;
+            *lo = 0, *hi = std::numeric_limits<rt_cushort>::max();
+            return;
         case CF_INT:
-            top = std::numeric_limits<rt_cint>::max();
-            break;
+            *lo = std::numeric_limits<rt_cint>::min(), *hi = std::numeric_limits<rt_cint>::max();
+            return;
         case CF_UINT:
-            top = std::numeric_limits<rt_cuint>::max();
-            break;
+            *lo = 0, *hi = std::numeric_limits<rt_cuint>::max();
+            return;
         case CF_LONG:
-            top = std::numeric_limits<rt_clong>::max();
-            break;
+            *lo = std::numeric_limits<rt_clong>::min(), *hi = std::numeric_limits<rt_clong>::max();
+            return;
         default:
-            top = std::numeric_limits<rt_culong>::max();
-            break;
+            *lo = 0, *hi = std::numeric_limits<rt_culong>::max();
+            return;
     }
-    if (!neg) return mag <= top;
-    return is_signed ? mag <= top + 1 : mag == 0;
+}
+
+bool vin_holds(std::int8_t code, bool neg, std::uint64_t mag) {
+    std::int64_t lo, hi;
+    vin_range(code, &lo, &hi);
+    return neg ? mag <= static_cast<std::uint64_t>(-lo) : mag <= static_cast<std::uint64_t>(hi);
 }
 
 void vin_store(void* var, std::int8_t code, const vin_val& v) {

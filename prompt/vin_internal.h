@@ -43,6 +43,9 @@ bool vin_prompt(const void* var, const char* fmt, const fmt_code& f, std::int8_t
 // kind, an integer kind's low bits of its truncation to 64 bits.
 void vin_convert(std::int8_t code, double def, vin_val* out);
 
+// The range of a whole-number kind.
+void vin_range(std::int8_t code, std::int64_t* lo, std::int64_t* hi);
+
 // Whether the integer kind holds the whole number of sign neg and magnitude mag.
 bool vin_holds(std::int8_t code, bool neg, std::uint64_t mag);
 

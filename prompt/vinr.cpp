@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "prompt/answer.h"
 #include "prompt/prompt.h"
@@ -59,31 +58,6 @@ std::int64_t whole_next(double x, bool up) {
     return v;
 }
 
-// The range of a whole-number kind.
-void kind_range(std::int8_t code, std::int64_t* lo, std::int64_t* hi) {
-    switch (code) {
-        case CF_SHORT:
-            *lo = std::numeric_limits<rt_cshort>::min(),
-            *hi = std::numeric_limits<rt_cshort>::max();
-            return;
-        case CF_USHORT:
-            *lo = 0, *hi = std::numeric_limits<rt_cushort>::max();
-            return;
-        case CF_INT:
-            *lo = std::numeric_limits<rt_cint>::min(), *hi = std::numeric_limits<rt_cint>::max();
-            return;
-        case CF_UINT:
-            *lo = 0, *hi = std::numeric_limits<rt_cuint>::max();
-            return;
-        case CF_LONG:
-            *lo = std::numeric_limits<rt_clong>::min(), *hi = std::numeric_limits<rt_clong>::max();
-            return;
-        default:
-            *lo = 0, *hi = std::numeric_limits<rt_culong>::max();
-            return;
-    }
-}
-
 // What the call takes: the caller's limits, when lo <= hi (neither a NaN), as the
 // kind compares them; for a whole-number kind the whole numbers between them, within the
 // kind's range.
@@ -107,7 +81,7 @@ wanted limits_of(std::int8_t code, const fmt_code& f, double lo, double hi, cons
         w.limited = given;
         if (given && code == CF_FLOAT) w.lo = nearest_float(lo), w.hi = nearest_float(hi);
     } else {
-        kind_range(code, &w.wlo, &w.whi);
+        vin_range(code, &w.wlo, &w.whi);
         if (given) {
             std::int64_t a = whole_next(lo, true), b = whole_next(hi, false);
             if (a > w.wlo) w.wlo = a;
