@@ -1,13 +1,17 @@
 // The value display: one value of any kind behind its label; reals with the fewest
 // decimals, in engineering notation when they hold an exponent; numbers grouped.
+//
+// The first rendering is the same for every format code: the conversion that takes the
+// value is read, what the binary exponent alone decides is decided, the number is laid
+// out (by the number's own writers when nothing around it can change it, else as a
+// field, fitted), the texts around it go in front and behind, and one decision sends a
+// finite real to engineering notation. The line is then laid out where it goes.
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "prompt/eng.h"
-#include "prompt/formatted.h"
+#include "prompt/field.h"
 #include "prompt/group.h"
 #include "prompt/ndec.h"
 #include "prompt/prompt.h"
@@ -15,13 +19,31 @@
 #include "prompt/vprval.h"
 #include "runtime/fmt/format.h"
 #include "runtime/fp/fpenv.h"
-#include "runtime/io/chars.h"
 #include "runtime/io/console.h"
-#include "runtime/num/cwidths.h"
+#include "runtime/num/fpbits.h"
 #include "runtime/num/pow10.h"
 #include "runtime/num/realtext.h"
 
 namespace {
+
+// The conversion that takes a display's value. A real's code without '%' is shown as the
+// real format "%.<ndec>[l]<letter><rest>" renders it, built from its letter (the first of
+// "eEfFgG") with the fewest decimals as its precision, the rest cut so that the format
+// fits the format buffer; the format is never built. Any other code is a format: the code
+// itself when it holds a '%', else '%' and it, cut to the format buffer, and its
+// conversion is the one that takes the value there.
+struct conversion {
+    char letter;
+    bool fewest;  // a real's code without '%': the precision is the fewest decimals
+    // A real's conversion at the front of its format, without flags or width, of at most
+    // NDEC_MAX decimals (every fewest one): nothing around the number can change it, so
+    // the number's own writers lay it out; its precision, as the format gives it (6 when
+    // none), in prec when it is not the fewest.
+    bool plain;
+    std::uint64_t prec;
+    const char* rest;  // the text behind the letter, not yet rendered
+    rt_convat at;      // where it stands in the format, when it is not the fewest
+};
 
 // Appends s to the text in buf of size bytes, cut to what fits.
 void append_cut(char* buf, std::size_t size, const char* s) {
@@ -30,6 +52,30 @@ void append_cut(char* buf, std::size_t size, const char* s) {
     if (n + t + 1 > size) t = size - n - 1;
     std::memcpy(buf + n, s, t);
     buf[n + t] = 0;
+}
+
+// The conversion of x, with its format in form (VPR_FORM bytes) when it has one; false
+// when no conversion of the format takes the value.
+bool conversion_of(const vpr_val& x, char* form, conversion* c) {
+    if (vpr_isreal(x.code) && !x.f.percent) {
+        c->letter = *x.f.conv;
+        c->fewest = true;
+        c->plain = true;
+        c->rest = x.f.conv + 1;
+        return true;
+    }
+    form[0] = 0;
+    if (!x.f.percent) append_cut(form, VPR_FORM, "%");
+    append_cut(form, VPR_FORM, x.f.text);
+    if (!rt_findconv(form, x.v, &c->at)) return false;
+    const rt_convat& d = c->at;
+    c->letter = *d.conv;
+    c->fewest = false;
+    c->prec = d.hasprec ? d.p : 6;
+    c->plain = vpr_isreal(x.code) && d.pct == form && d.width == d.pct + 1 && d.w == 0 &&
+               c->prec <= NDEC_MAX;
+    c->rest = d.conv + 1;
+    return true;
 }
 
 // Engineering notation, its mantissa grouped; only a rest with many characters can make
@@ -56,59 +102,63 @@ constexpr std::uint64_t WHOLE_TOO_LONG[2] = {rt_dbits(0x1.93e5939a08ceap+99),   
                                              rt_dbits(0x1.431e0fae6d722p+96)};  // 1e29 and up
 static_assert(VPR_TEXT == 40);  // the exponents above are this text's
 
-// Whether the finite real x goes to engineering notation under its letter whatever its
-// decimals, as its exponent alone decides:
+// Whether the finite real x goes to engineering notation under the conversion c whatever
+// its decimals and whatever stands around the number, as its exponent alone decides:
 // - e and E: every value renders with its exponent letter, which the stage replaces;
-// - g and G: the exponent lies beyond the reach of every count, at least NDEC_MAX (the
-//   most digits a count shows) or below -5 (the rounding to a count's digits raises the
-//   exponent by one at most); the bound decides, so such a value is never reduced to its
-//   16 digits, and a value it leaves undecided is laid out, which finds the same;
+// - g and G at the fewest decimals: the exponent lies beyond the reach of every count, at
+//   least NDEC_MAX (the most digits a count shows) or below -5 (the rounding to a count's
+//   digits raises the exponent by one at most); the bound decides, so such a value is
+//   never reduced to its 16 digits, and a value it leaves undecided is laid out, which
+//   finds the same; under a format's own precision the layout decides;
 // - f and F: the grouped whole part alone, which neither the rounding nor the decimals
-//   can shorten, is too long for the text: by the magnitude's bits against the least
-//   that makes it so, never by the value's own digits.
-bool eng_by_exponent(vpr_val* x) {
-    switch (*x->f.conv) {
+//   can shorten, and which a flag's sign or the texts around only lengthen, is too long
+//   for the text: by the magnitude's bits against the least that makes it so, never by
+//   the value's own digits.
+bool eng_by_exponent(const vpr_val& x, const conversion& c) {
+    switch (c.letter) {
         case 'e':
         case 'E':
             return true;
         case 'g':
         case 'G': {
-            int q = exponent_bound(x->v.d);
+            if (!c.fewest) return false;
+            int q = exponent_bound(x.v.d);
             return q >= NDEC_MAX || q + 1 < -5;
         }
         default:
-            return rt_dmag(x->v.d) >= WHOLE_TOO_LONG[x->neg];
+            return rt_dmag(x.v.d) >= WHOLE_TOO_LONG[x.neg];
     }
 }
 
-// Under f and F, whether the finite real x shows as "0" (or "-0") by its binary exponent
-// alone: a magnitude below 2^-30 (9.3e-10) lies below NDEC_EPS and below a half, so the
-// text of the count 0, its form's digits rounded half away from zero at the units, is
-// "0" or "-0", which reads back as zero, within NDEC_EPS of the value: ndec is 0 and that
-// text is the layout. A negative value keeps its minus, negative zero has none.
+// At the fewest decimals under f and F, whether the finite real x shows as "0" (or "-0")
+// by its binary exponent alone: a magnitude below 2^-30 (9.3e-10) lies below NDEC_EPS and
+// below a half, so the text of the count 0, its form's digits rounded half away from zero
+// at the units, is "0" or "-0", which reads back as zero, within NDEC_EPS of the value:
+// ndec is 0 and that text is the layout. A negative value keeps its minus, negative zero
+// has none.
 constexpr int ZERO_BELOW = -30;
 static_assert(0x1p-30 < 1e-9);  // NDEC_EPS
-bool shows_zero(const vpr_val& x) {
-    char letter = *x.f.conv;
+bool shows_zero(const vpr_val& x, char letter) {
     return (letter == 'f' || letter == 'F') && rt_dfield(rt_dmag(x.v.d)) < RT_DBL_BIAS + ZERO_BELOW;
 }
 
-// The straight layout: a real under a format code without '%', with the fewest decimals,
-// laid out from its 16-digit form without a format, as the built real format
-// "%.<ndec>[l]<letter><rest>" renders it, the rest cut so that the format fits the format
-// buffer. The number is written first, by the writer its value takes, then the one
-// decision of vpr_to_eng; false leaves the real to engineering notation.
-bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
-    char letter = *x->f.conv;
+// The number of a plain conversion, laid out by its own writers as the format renders it,
+// then the text behind it (the rest cut so that the format fits the format buffer at the
+// fewest decimals, rendered as a format's text else), then the one decision of
+// vpr_to_eng; false leaves the real to engineering notation. The finite real is not one
+// that its exponent sends there. FEWEST is c.fewest, known where it is called, so that the
+// display's most common conversion is compiled without the tests that do not concern it.
+template <bool FEWEST>
+bool plain_number(vpr_val* x, const conversion& c, char* text, std::size_t* len) {
+    char letter = c.letter;
     bool fixed = letter == 'f' || letter == 'F';
-    bool zero = x->finite && shows_zero(*x);
-    if (x->finite && !zero && eng_by_exponent(x)) return false;
+    bool general = letter == 'g' || letter == 'G';
+    bool zero = FEWEST && x->finite && shows_zero(*x, letter);
 
-    int dec = 0;
+    int dec = FEWEST ? 0 : static_cast<int>(c.prec);
     std::uint64_t whole = 0;
     ndec_kept kept_digits;
-    bool general = letter == 'g' || letter == 'G';
-    bool integer = x->finite && !zero && (fixed || (general && x->code == CF_DOUBLE)) &&
+    bool integer = FEWEST && x->finite && !zero && (fixed || (general && x->code == CF_DOUBLE)) &&
                    ndec_integer(x->v.d, &whole);
     if (integer && general) {
         // Under g a double that is a whole number W below 10^16, of d digits, s of them
@@ -126,8 +176,9 @@ bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
         int d = group_length(whole);
         if (d > NDEC_MAX || (d > 1 && whole % 10 == 0)) return false;
         dec = d > 1 ? d : 0;
-    } else if (x->finite && !zero && !integer)
+    } else if (FEWEST && x->finite && !zero && !integer) {
         dec = ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT, &kept_digits);
+    }
 
     // The number, at most 1 + 30 + 9 + 1 + NDEC_MAX characters (a sign, the 30 whole
     // digits below WHOLE_TOO_LONG and their commas, the point, the decimals): within the
@@ -147,11 +198,11 @@ bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
         // one that stays in fixed notation (above): no 16-digit form made.
         end = group_integer(text, whole, x->neg);
     } else if (f && fixed && kept >= 1 && kept < RT_DIGITS) {
-        // Under f a number that keeps 1 to 15 digits is written straight from its form (a
-        // finite value here is 2^-30 or more and has a digit at the ninth decimal or in
-        // front of it, and NDEC_MAX decimals at most: at least one is kept); beyond, in
-        // the 31 whole digits and the decimals of a large value, the general layout
-        // writes the digits past the 16th as zeros.
+        // Under f a number that keeps 1 to 15 digits is written straight from its form;
+        // beyond, in the 31 whole digits and the decimals of a large value, and where no
+        // digit is kept, the general layout writes the digits past the 16th as zeros, or
+        // the zeros of the decimals. (At the fewest decimals a finite value here is 2^-30
+        // or more and has a digit at the ninth decimal or in front of it: one is kept.)
         // The digits come from ndec's accepted trial where it holds the count's (the same
         // rounding of the same form: one pass over it), else from the form.
         end = kept_digits.k == kept ? group_kept(text, kept_digits.head, kept, x->neg, dec)
@@ -162,16 +213,27 @@ bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
         if (f)
             rt_laydigits(&num, *f, x->neg, layout);
         else
-            rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN: no decimals
+            rt_layreal(&num, x->v.d, layout);  // 1.#INF, 1.#QNAN and their zeros
         // g and G take the exponent form by the exponent, as the layout says.
         expform = num.expform;
         end = expform ? text : group_write(text, num);
     }
     auto n = static_cast<std::size_t>(end - text);
 
-    // The rest behind the letter, as much as the format would take, then the one decision.
-    const char* rest = x->f.conv + 1;
-    std::size_t rn = vpr_restkept(rest, vpr_realhead(dec, x->code == CF_DOUBLE));
+    // The text behind the number. At the fewest decimals it holds no '%' and stands as
+    // it is; else it is rendered, "%%" as '%', a directive without a value as it stands.
+    char after[VPR_FORM];
+    const char* rest = c.rest;
+    std::size_t rn;
+    if (FEWEST) {
+        rn = vpr_restkept(rest, vpr_realhead(dec, x->code == CF_DOUBLE));
+    } else {
+        rn = rt_snprintf(after, sizeof after, rest);
+        rest = after;
+    }
+    // The one decision; a number that is not finite stays, within 1 + 7 + NDEC_MAX
+    // characters with a rest of at most VPR_FORM - 3 behind it.
+    static_assert(1 + 7 + NDEC_MAX + VPR_FORM - 3 < VPR_TEXT);
     if (vpr_to_eng(*x, expform, "", 0, rest, rn, n + rn)) return false;
     for (std::size_t i = 0; i < rn; ++i)  // a few characters: no library call
         end[i] = rest[i];
@@ -182,23 +244,21 @@ bool straight_layout(vpr_val* x, char* text, std::size_t* len) {
 
 }  // namespace
 
-std::size_t vpr_render(vpr_val* x, char* text) {
-    // The first rendering, of every code: a real without '%' by the straight layout, every
-    // other value under its first format, the format code itself when it holds a '%', else
-    // '%' and it. Either leaves a finite real to engineering notation, the one place it is
-    // made.
-    std::size_t n;
-    bool laid;
-    if (vpr_isreal(x->code) && !x->f.percent) {
-        laid = straight_layout(x, text, &n);
-    } else {
-        char form[VPR_FORM];
-        form[0] = 0;
-        if (!x->f.percent) append_cut(form, sizeof form, "%");
-        append_cut(form, sizeof form, x->f.text);
-        laid = formatted_render(*x, form, text, &n);
+bool vpr_first(vpr_val* x, char* text, std::size_t* len) {
+    conversion c;
+    char form[VPR_FORM];
+    if (!conversion_of(*x, form, &c)) {  // no number in the format: the text is cut
+        *len = rt_snprintf(text, VPR_TEXT, form, x->v);
+        return !vpr_to_eng(*x, false, text, *len, "", 0, *len);
     }
-    return laid ? n : engineering(x, text);
+    if (vpr_isreal(x->code) && x->finite && eng_by_exponent(*x, c)) return false;
+    if (c.fewest) return plain_number<true>(x, c, text, len);
+    return c.plain ? plain_number<false>(x, c, text, len) : field_render(*x, form, c.at, text, len);
+}
+
+std::size_t vpr_render(vpr_val* x, char* text) {
+    std::size_t n;
+    return vpr_first(x, text, &n) ? n : engineering(x, text);
 }
 
 void prompt_c::vpr(const char* label, const void* value, const char* fmt) {

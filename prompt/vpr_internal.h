@@ -14,6 +14,12 @@
 // digit grouping, all of it within VPR_TEXT - 1 characters. Returns its length.
 std::size_t vpr_render(vpr_val* x, char* text);
 
+// The first rendering of x, the same for every format code: the text as its conversion
+// renders it, grouped, into text of VPR_WORK bytes, its length in *len; false leaves a
+// finite real to engineering notation, by the one decision of vpr_to_eng (or by its
+// binary exponent, which answers the same).
+bool vpr_first(vpr_val* x, char* text, std::size_t* len);
+
 // vpr of a format code read as f and classified as code (f's, or CF_BAD for a variable
 // the typed check refused): the display's one entry, for the untyped calls and the typed
 // ones. With one thread the line is laid out straight into the console's buffer; with

@@ -57,11 +57,12 @@ inline bool vpr_isreal(std::int8_t code) {
 }
 
 // The one decision that sends x to engineering notation once its first rendering is
-// known, for the straight layout and the '%' path alike: a finite real whose rendering
-// holds an exponent letter, in its number (the layout takes the exponent form) or in the
-// nb characters rendered in front of it or the na behind it, or whose rendering, len
-// characters with the number at its narrowest, is too long for the text. (What the binary
-// exponent decides, the straight layout decides before it renders: the same answer.)
+// known, for a number laid out by its own writers and for a field alike: a finite real
+// whose rendering holds an exponent letter, in its number (the layout takes the exponent
+// form) or in the nb characters rendered in front of it or the na behind it, or whose
+// rendering, len characters with the number at its narrowest, is too long for the text.
+// (What the binary exponent decides, the first rendering decides before it renders: the
+// same answer.)
 inline bool vpr_to_eng(const vpr_val& x, bool expform, const char* before, std::size_t nb,
                        const char* after, std::size_t na, std::size_t len) {
     if (!vpr_isreal(x.code) || !x.finite) return false;

@@ -66,7 +66,7 @@ TEST(group, table) {
     }
 }
 
-// The comma writer of the straight layout: a real laid out in fixed notation from its
+// The comma writer of a plain real conversion: a real laid out in fixed notation from its
 // 16-digit form, written with its commas in one pass; its length is known before.
 struct numwrite_case {
     double value;
@@ -115,7 +115,7 @@ TEST(group, numwrite_table) {
 // A real in fixed notation from its 16-digit form: one division, the rounding half away
 // from zero on the next digit and its carry, the whole part with its commas, the point,
 // the zeros in front of the first digit; nothing written behind it. The engineering
-// mantissas (exponent 0 to 3) and the straight layout's numbers under f.
+// mantissas (exponent 0 to 3) and the plain conversions' numbers under f.
 struct fixed_case {
     std::uint64_t m;
     int e;

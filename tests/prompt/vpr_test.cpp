@@ -10,7 +10,6 @@
 #include <random>
 #include <string>
 
-#include "prompt/formatted.h"
 #include "prompt/prompt.h"
 #include "prompt/vpr_internal.h"
 #include "runtime/fp/fpenv.h"
@@ -106,6 +105,37 @@ const vpr_case VPR_CASES[] = {
     {"", hold(99999.99999999999), "lg", "100 E3"},  // carries to the count's exponent
     {"", hold(9.9999999996), "lg", "10 E0"},
     {"", hold(0.75), "%.4lf", "0.7500"},
+    // a real's conversion at the front of its format, without flags or width, of at most
+    // ten decimals, written by the number's own writers; one more decimal, a text in
+    // front, a width or a flag make it a field: the same text either way
+    {"", hold(1.5), "%lf", "1.500000"},
+    {"", hold(-1234.5), "%lf mm", "-1,234.500000 mm"},
+    {"", hold(2.0 / 3), "%.10lf", "0.6666666667"},
+    {"", hold(2.0 / 3), "%.11lf", "0.66666666667"},
+    {"", hold(1e15), "%.10lf", "1,000,000,000,000,000.0000000000"},  // past 15 kept digits
+    {"", hold(999.9995), "%.3lf", "1,000.000"},
+    {"", hold(1.1f), "%.10f", "1.1000000238"},
+    {"", hold(1e-300), "%.3lf", "0.000"},
+    {"", hold(-1e-300), "%.3lf", "-0.000"},
+    {"", hold(-0.0), "%.2lf", "0.00"},
+    {"", hold(2.5), "%.0lf%%", "3%"},
+    {"", hold(1.5), "x%.2lf", "x1.50"},
+    {"", hold(1.5), "%5.2lf", " 1.50"},
+    {"", hold(1.5), "%+.2lf", "+1.50"},
+    {"", hold(std::numeric_limits<double>::infinity()), "%.10lf", "1.#INF000000"},
+    {"", hold(-std::numeric_limits<double>::quiet_NaN()), "%.10lf x", "-1.#QNAN00000 x"},
+    // under g the layout's exponent form decides; under e every value goes, and under f
+    // a whole part too long by the magnitude's bits, from the least double on
+    {"", hold(123456.0), "%lg", "123,456"},
+    {"", hold(1234567.0), "%lg", "1.234567 E6"},
+    {"", hold(0.0001), "%lg", "0.0001"},
+    {"", hold(0.00001), "%lg", "10 E-6"},
+    {"", hold(0.1), "%.10lg", "0.1"},
+    {"", hold(123.456), "%.2lf e", "123.456 E0 e"},
+    {"", hold(0x1.93e5939a08ce9p+99), "%.0lf", "999,999,999,999,999,900,000,000,000,000"},
+    {"", hold(0x1.93e5939a08ceap+99), "%.0lf", "1 E30"},
+    {"", hold(-0x1.431e0fae6d721p+96), "%.0lf", "-99,999,999,999,999,990,000,000,000,000"},
+    {"", hold(-0x1.431e0fae6d722p+96), "%.0lf", "-100 E27"},
     {"Width", hold(2.5), "lf\n", "Width = 2.5\r\n"},
     {"Width", hold(2.5), "\nlf", "Width = 2.5\r\n"},
     // the other kinds
@@ -648,7 +678,7 @@ TEST(vpr, fitting_against_every_width_and_precision) {
         vpr_val x = vpr_fetch(kind.code, held, form.c_str());
         char got[VPR_WORK];
         std::size_t n = 0;
-        bool fitted = formatted_render(x, form.c_str(), got, &n);
+        bool fitted = vpr_first(&x, got, &n);
         if (fitted != !eng || (fitted && want != std::string(got, n))) {
             ++failures;
             ADD_FAILURE() << '"' << form << "\": \"" << (fitted ? std::string(got, n) : "eng")

@@ -1,15 +1,16 @@
-// A value under a format: the text in front of the conversion that takes the value, the
-// conversion, and the text behind it, each rendered apart so that only the number is
-// grouped, fitted into the shown text. The lengths of the three, and how the number's
-// grows with its width and precision, are known before a byte of it is written, and
-// decide what fits; the text is then written once.
+// A value's conversion as a field: the text in front of the conversion that takes the
+// value, the conversion with its flags, width and precision, and the text behind it, each
+// rendered apart so that only the number is grouped, fitted into the shown text. The
+// lengths of the three, and how the number's grows with its width and precision, are
+// known before a byte of it is written, and decide what fits; the text is then written
+// once.
 //
 // A number shown is the number held: no digit, sign, point or exponent of it is cut. What
 // gives way when the rendering outgrows the text, in this order: the padding of the field
 // width; a finite real, which goes to engineering notation; the precision's leading zeros
 // of an integer (and the zeros of an infinity or not-a-number); last the text behind the
 // number.
-#include "prompt/formatted.h"
+#include "prompt/field.h"
 
 #include <algorithm>
 #include <cassert>
@@ -134,12 +135,8 @@ growth grows(const rt_field& f, bool group) {
 
 }  // namespace
 
-bool formatted_render(const vpr_val& x, const char* form, char* text, std::size_t* len) {
-    rt_convat d;
-    if (!rt_findconv(form, x.v, &d)) {  // no number in it: the text is cut
-        *len = rt_snprintf(text, VPR_TEXT, form, x.v);
-        return !vpr_to_eng(x, false, text, *len, "", 0, *len);
-    }
+bool field_render(const vpr_val& x, const char* form, const rt_convat& d, char* text,
+                  std::size_t* len) {
     // The text in front of the conversion, rendered in its place, and the text behind it,
     // rendered apart: conversions in them that take no value stand as text.
     char before[VPR_FORM];
