@@ -197,14 +197,14 @@ bool plain_number(vpr_val* x, const conversion& c, char* text, std::size_t* len)
         // Under f a whole number below 10^16 has ndec 0 and shows as itself, and under g
         // one that stays in fixed notation (above): no 16-digit form made.
         end = group_integer(text, whole, x->neg);
-    } else if (f && fixed && kept >= 1 && kept < RT_DIGITS) {
-        // Under f a number that keeps 1 to 15 digits is written straight from its form;
-        // beyond, in the 31 whole digits and the decimals of a large value, and where no
-        // digit is kept, the general layout writes the digits past the 16th as zeros, or
-        // the zeros of the decimals. (At the fewest decimals a finite value here is 2^-30
-        // or more and has a digit at the ninth decimal or in front of it: one is kept.)
-        // The digits come from ndec's accepted trial where it holds the count's (the same
-        // rounding of the same form: one pass over it), else from the form.
+    } else if (f && fixed && f->m != 0 && kept >= 1 && kept < RT_DIGITS) {
+        // Under f a number other than zero that keeps 1 to 15 digits is written straight
+        // from its form; beyond, in the 31 whole digits and the decimals of a large value,
+        // and where no digit is kept, the general layout writes the digits past the 16th
+        // as zeros, or the zeros of the decimals. (At the fewest decimals a finite value here is
+        // 2^-30 or more and has a digit at the ninth decimal or in front of it: one is kept.) The
+        // digits come from ndec's accepted trial where it holds the count's (the same rounding of
+        // the same form: one pass over it), else from the form.
         end = kept_digits.k == kept ? group_kept(text, kept_digits.head, kept, x->neg, dec)
                                     : group_fixed(text, *f, x->neg, dec);
     } else {
