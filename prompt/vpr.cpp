@@ -142,6 +142,25 @@ bool shows_zero(const vpr_val& x, char letter) {
     return (letter == 'f' || letter == 'F') && rt_dfield(rt_dmag(x.v.d)) < RT_DBL_BIAS + ZERO_BELOW;
 }
 
+// Under g, whether a double that is a whole number W below 10^16 stays in fixed notation at
+// the fewest decimals, with ndec in *dec. Say W has d digits, s of them significant (its
+// trailing zeros aside). A count's text of n digits rounds W at its n-th digit and is
+// shown in fixed notation where W's exponent d - 1 lies below n (the rounding's carry only
+// raises the exponent), in the exponent form else. For d > 10: every count shows NDEC_MAX
+// digits at most, so the exponent form. For d <= 10 (W below 2^34, exact, the doubles near
+// it 2^-19 apart): a text of n >= s digits is W itself and reads back exactly; one of
+// n < s digits is another whole number, 1 or more away. So ndec is the count of s digits
+// (0 for s = 1, whose count 0 shows one digit; NDEC_MAX for s = 10, which no count of 0 to
+// 9 shows), and W stays in fixed notation, as itself, exactly where d - 1 < max(s, 1): no
+// trailing zero (d = s), or a single digit. (A single reads back as a single, whose
+// spacing near 10^9 can swallow a difference of 1: not here.)
+bool whole_stays(std::uint64_t w, int* dec) {
+    int d = group_length(w);
+    if (d > NDEC_MAX || (d > 1 && w % 10 == 0)) return false;
+    *dec = d > 1 ? d : 0;
+    return true;
+}
+
 // The number of a plain conversion, laid out by its own writers as the format renders it,
 // then the text behind it (the rest cut so that the format fits the format buffer at the
 // fewest decimals, rendered as a format's text else), then the one decision of
@@ -161,21 +180,7 @@ bool plain_number(vpr_val* x, const conversion& c, char* text, std::size_t* len)
     bool integer = FEWEST && x->finite && !zero && (fixed || (general && x->code == CF_DOUBLE)) &&
                    ndec_integer(x->v.d, &whole);
     if (integer && general) {
-        // Under g a double that is a whole number W below 10^16, of d digits, s of them
-        // significant (its trailing zeros aside). A count's text of n digits rounds W at
-        // its n-th digit and is shown in fixed notation where W's exponent d - 1 lies
-        // below n (the rounding's carry only raises the exponent), in the exponent form
-        // else. For d > 10: every count shows NDEC_MAX digits at most, so the exponent
-        // form. For d <= 10 (W below 2^34, exact, the doubles near it 2^-19 apart): a text
-        // of n >= s digits is W itself and reads back exactly; one of n < s digits is
-        // another whole number, 1 or more away. So ndec is the count of s digits (0 for
-        // s = 1, whose count 0 shows one digit; NDEC_MAX for s = 10, which no count of 0
-        // to 9 shows), and W stays in fixed notation, as itself, exactly where d - 1 <
-        // max(s, 1): no trailing zero (d = s), or a single digit. (A single reads back as
-        // a single, whose spacing near 10^9 can swallow a difference of 1: not here.)
-        int d = group_length(whole);
-        if (d > NDEC_MAX || (d > 1 && whole % 10 == 0)) return false;
-        dec = d > 1 ? d : 0;
+        if (!whole_stays(whole, &dec)) return false;
     } else if (FEWEST && x->finite && !zero && !integer) {
         dec = ndec_form(x->v.d, vpr_digits(x), x->neg, letter, x->code == CF_FLOAT, &kept_digits);
     }
@@ -201,10 +206,10 @@ bool plain_number(vpr_val* x, const conversion& c, char* text, std::size_t* len)
         // Under f a number other than zero that keeps 1 to 15 digits is written straight
         // from its form; beyond, in the 31 whole digits and the decimals of a large value,
         // and where no digit is kept, the general layout writes the digits past the 16th
-        // as zeros, or the zeros of the decimals. (At the fewest decimals a finite value here is
-        // 2^-30 or more and has a digit at the ninth decimal or in front of it: one is kept.) The
-        // digits come from ndec's accepted trial where it holds the count's (the same rounding of
-        // the same form: one pass over it), else from the form.
+        // as zeros, or the zeros of the decimals. (At the fewest decimals a finite value
+        // here is 2^-30 or more and has a digit at the ninth decimal or in front of it: one
+        // is kept.) The digits come from ndec's accepted trial where it holds the count's
+        // (the same rounding of the same form: one pass over it), else from the form.
         end = kept_digits.k == kept ? group_kept(text, kept_digits.head, kept, x->neg, dec)
                                     : group_fixed(text, *f, x->neg, dec);
     } else {
