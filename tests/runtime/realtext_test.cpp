@@ -13,6 +13,7 @@
 
 #include "runtime/fmt/format.h"
 #include "runtime/fp/fpenv.h"
+#include "runtime/num/digits8.h"
 #include "tests/support/support.h"
 
 namespace {
