@@ -103,14 +103,19 @@ char* group_kept(char* out, std::uint64_t head, int k, bool neg, int dec) {
     assert(k >= 0 && k <= RT_DIGITS - 1 && dec >= 0 && dec <= NDEC_MAX);
     assert(head <= NDEC_TEN[static_cast<std::size_t>(k)]);
     int len = k + (head == NDEC_TEN[static_cast<std::size_t>(k)]);
-    // The digits as 16, leading zeros included, by one eight-digit write or two; behind
+    // The digits as 16, leading zeros included, by one four- or eight-digit write or two; behind
     // them 16 bytes that only the fixed-size copies below read, so that they never read
     // past the buffer.
     constexpr std::uint64_t TEN8 = 100000000;
     char d[32];
     std::memset(d, '0', sizeof d);
-    if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(head / TEN8));
-    rt_digits8(d + 8, static_cast<std::uint32_t>(head % TEN8));
+    // Up to four digits, the most a short decimal keeps, take half the steps.
+    if (len <= 4) {
+        rt_digits4(d + 12, static_cast<std::uint32_t>(head));
+    } else {
+        if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(head / TEN8));
+        rt_digits8(d + 8, static_cast<std::uint32_t>(head % TEN8));
+    }
     // The sign's place is written either way: no branch on the sign.
     *out = '-';
     out += neg;

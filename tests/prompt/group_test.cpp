@@ -151,8 +151,11 @@ const fixed_case FIXED_CASES[] = {
     {1234567890123456, 14, false, 0, "123,456,789,012,346"},
     {9999999999999995, 14, true, 0, "-1,000,000,000,000,000"},
     {1234567890123456, 5, false, 9, "123,456.789012346"},
-    // three whole digits, the most without a comma, and four, the least with one; eight
-    // digits kept, one eight-digit write, and nine, two
+    // three whole digits, the most without a comma, and four, the least with one; four
+    // digits kept, one four-digit write, five, by the carry or not, one eight-digit write,
+    // eight, and nine, two
+    {1234500000000000, 3, false, 1, "1,234.5"},
+    {9999500000000000, 3, false, 0, "10,000"},
     {9994000000000000, 2, false, 0, "999"},
     {9994000000000000, 2, true, 1, "-999.4"},
     {1234000000000000, 3, true, 0, "-1,234"},
