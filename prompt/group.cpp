@@ -155,8 +155,12 @@ char* group_integer(char* out, std::uint64_t w, bool neg) {
     int len = group_length(w);
     constexpr std::uint64_t TEN8 = 100000000;
     char d[16];
-    if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(w / TEN8));
-    rt_digits8(d + 8, static_cast<std::uint32_t>(w % TEN8));
+    if (len <= 4) {  // half the steps, as for the kept digits
+        rt_digits4(d + 12, static_cast<std::uint32_t>(w));
+    } else {
+        if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(w / TEN8));
+        rt_digits8(d + 8, static_cast<std::uint32_t>(w % TEN8));
+    }
     if (neg) *out++ = '-';
     auto n = static_cast<std::size_t>(len);
     return group_copy(out, d + 16 - len, n, n);
