@@ -11,7 +11,12 @@
 #include "prompt/prompt.h"
 #include "prompt/vprval.h"
 #include "runtime/io/chars.h"
+#include "runtime/num/digits8.h"
 #include "runtime/num/realtext.h"
+
+// The most bytes that group_kept writes, scratch included: a sign, 15 digits and 4 commas,
+// the point and a 16-byte copy.
+static_assert(GROUP_KEPT_ROOM >= 1 + 15 + 4 + 1 + 16 && GROUP_KEPT_ROOM <= VPR_WORK);
 
 namespace {
 
@@ -98,30 +103,41 @@ char* group_kept(char* out, std::uint64_t head, int k, bool neg, int dec) {
     assert(k >= 0 && k <= RT_DIGITS - 1 && dec >= 0 && dec <= NDEC_MAX);
     assert(head <= NDEC_TEN[static_cast<std::size_t>(k)]);
     int len = k + (head == NDEC_TEN[static_cast<std::size_t>(k)]);
-    // Up to 16 digits, leading zeros included, by one eight-digit write or two.
+    // The digits as 16, leading zeros included, by one four- or eight-digit write or two; behind
+    // them 16 bytes that only the fixed-size copies below read, so that they never read
+    // past the buffer.
     constexpr std::uint64_t TEN8 = 100000000;
-    char d[16];
-    if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(head / TEN8));
-    rt_digits8(d + 8, static_cast<std::uint32_t>(head % TEN8));
-    const char* p = d + 16 - len;
-    if (neg) *out++ = '-';
-    // The whole part, a comma in front of each group of three but the first; 0 when all
-    // the digits lie behind the point.
-    int whole = len - dec;
-    if (whole <= 0) {
-        *out++ = '0';
+    char d[32];
+    std::memset(d, '0', sizeof d);
+    // Up to four digits, the most a short decimal keeps, take half the steps.
+    if (len <= 4) {
+        rt_digits4(d + 12, static_cast<std::uint32_t>(head));
     } else {
-        out = group_copy(out, p, static_cast<std::size_t>(whole), static_cast<std::size_t>(whole));
-        p += whole;
+        if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(head / TEN8));
+        rt_digits8(d + 8, static_cast<std::uint32_t>(head % TEN8));
     }
-    if (dec > 0) {
-        *out++ = '.';
-        for (int i = whole; i < 0; ++i)  // the zeros between the point and the digits
-            *out++ = '0';
-        for (int i = whole > 0 ? whole : 0; i < len; ++i)
-            *out++ = *p++;
+    // The sign's place is written either way: no branch on the sign.
+    *out = '-';
+    out += neg;
+    // The text is the whole part, the point and the last dec of the 16: where every digit
+    // lies behind the point, the zeros in front of the digits are the ones the decimals
+    // start with, and the one in front of those is the whole part "0". A whole part of up
+    // to three digits and the decimals go by one 16-byte copy each (the bytes behind the
+    // end are scratch, within GROUP_KEPT_ROOM); a longer one through the comma writer.
+    int whole = len - dec;
+    const char* decimals = d + 16 - dec;
+    if (whole > 3) {
+        out = group_copy(out, d + 16 - len, static_cast<std::size_t>(whole),
+                         static_cast<std::size_t>(whole));
+    } else {
+        int shown = whole > 0 ? whole : 1;
+        std::memcpy(out, decimals - shown, 16);
+        out += shown;
     }
-    return out;
+    // The point and the decimals, written even when there are none: then the end stays.
+    *out = '.';
+    std::memcpy(out + 1, decimals, 16);
+    return out + (dec > 0 ? dec + 1 : 0);
 }
 
 int group_length(std::uint64_t w) {
@@ -139,8 +155,12 @@ char* group_integer(char* out, std::uint64_t w, bool neg) {
     int len = group_length(w);
     constexpr std::uint64_t TEN8 = 100000000;
     char d[16];
-    if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(w / TEN8));
-    rt_digits8(d + 8, static_cast<std::uint32_t>(w % TEN8));
+    if (len <= 4) {  // half the steps, as for the kept digits
+        rt_digits4(d + 12, static_cast<std::uint32_t>(w));
+    } else {
+        if (len > 8) rt_digits8(d, static_cast<std::uint32_t>(w / TEN8));
+        rt_digits8(d + 8, static_cast<std::uint32_t>(w % TEN8));
+    }
     if (neg) *out++ = '-';
     auto n = static_cast<std::size_t>(len);
     return group_copy(out, d + 16 - len, n, n);

@@ -29,16 +29,21 @@ inline std::size_t group_commas(const rt_num& num) {
     return num.finite && num.whole > 0 ? static_cast<std::size_t>((num.whole - 1) / 3) : 0;
 }
 
+// The bytes that group_fixed and group_kept may write from out: the number and scratch
+// behind it, which the caller's text (VPR_WORK bytes) holds.
+constexpr std::size_t GROUP_KEPT_ROOM = 40;
+
 // A finite real in fixed notation with dec decimals (0 to NDEC_MAX) from its 16-digit form
 // f, negative when neg, where the digits kept, f.e + 1 + dec, are 0 to 15: the kept digits
 // rounded half away from zero on the form's next digit, with the carry of 9s, the whole
 // part with its commas (0 when every digit lies behind the point), the point and the
-// decimals. Returns the end, no terminator: 1 + 15 + 4 + 1 + NDEC_MAX characters at most.
+// decimals. Returns the end, no terminator: 1 + 15 + 4 + 1 + NDEC_MAX characters at most;
+// the bytes behind it, up to GROUP_KEPT_ROOM from out, may be overwritten.
 char* group_fixed(char* out, const rt_digits& f, bool neg, int dec);
 
 // The same from the kept digits already rounded: head is the first k digits of the form
 // (0 to 15) rounded half away from zero on the next, 10^k where the carry lengthens it, as
-// ndec's accepted trial holds them (ndec_kept).
+// ndec's accepted trial holds them (ndec_kept). The same room.
 char* group_kept(char* out, std::uint64_t head, int k, bool neg, int dec);
 
 // A whole number w below 10^16 with its commas, negative when neg; returns the end, no

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "runtime/io/chars.h"
+#include "runtime/num/digits8.h"
 #include "runtime/num/exact.h"
 #include "runtime/num/fpbits.h"
 #include "runtime/num/pow10.h"
@@ -22,30 +23,13 @@ constexpr std::size_t DIGITS_AT = 2;
 constexpr std::size_t EXP_AT = DIGITS_AT + FORM_DIGITS + 2;
 static_assert(EXP_AT + 6 <= sizeof(rt_num::buf));
 
-// The eight decimal digits of v < 10^8, leading zeros included. t holds v / 10^6 with
-// 52 bits behind the point; each step takes the two digits before the point and moves
-// the next two there. The multiplier exceeds 2^52 / 10^6 by less than 1, so t is high
-// by less than 10^8 units of 2^-52, and by less than 10^14 after three steps of 100:
-// at each step less than the room the exact fraction leaves below the next whole
-// number (checked for every v by the test realtext.eight_digits_of_every_value).
-void write8(char* d, std::uint32_t v) {
-    assert(v < 100000000);
-    constexpr std::uint64_t TO_PAIRS = (1ull << 52) / 1000000 + 1;
-    constexpr std::uint64_t FRACTION = (1ull << 52) - 1;
-    std::uint64_t t = v * TO_PAIRS;
-    for (int i = 0; i < 8; i += 2) {
-        std::memcpy(d + i, &RT_PAIRS[2 * (t >> 52)], 2);
-        t = (t & FRACTION) * 100;
-    }
-}
-
 // Writes the form's digits into d as far as a layout reads them: the first k and the
 // one behind them, which rounds them (all 16 for k >= 16).
 void write_form(char* d, const rt_digits& f, std::int64_t k) {
     constexpr std::uint64_t HALF = 100000000;  // 10^8: eight digits a half
     std::uint64_t top = f.m / HALF;
-    write8(d, static_cast<std::uint32_t>(top));
-    if (k >= 8) write8(d + 8, static_cast<std::uint32_t>(f.m - top * HALF));
+    rt_digits8(d, static_cast<std::uint32_t>(top));
+    if (k >= 8) rt_digits8(d + 8, static_cast<std::uint32_t>(f.m - top * HALF));
 }
 
 // Rounds the form's digits to their first k (0 <= k < 16), half away from zero on the
@@ -200,10 +184,6 @@ bool scaled_form(std::uint64_t bits, rt_digits* f) {
 }
 
 }  // namespace
-
-void rt_digits8(char* d, std::uint32_t v) {
-    write8(d, v);
-}
 
 void rt_todigits(double x, rt_digits* f) {
     std::uint64_t bits = rt_dmag(x);

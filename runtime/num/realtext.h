@@ -27,10 +27,6 @@ void rt_todigits(double x, rt_digits* f);
 // leaves the rounding undecided: slower, for every finite x.
 void rt_exactdigits(double x, rt_digits* f);
 
-// The eight decimal digits of v < 10^8 into d[0..8), leading zeros included: the
-// digit writer of the layouts.
-void rt_digits8(char* d, std::uint32_t v);
-
 struct rt_piece {
     const char* s;
     std::size_t n;

@@ -151,6 +151,17 @@ const fixed_case FIXED_CASES[] = {
     {1234567890123456, 14, false, 0, "123,456,789,012,346"},
     {9999999999999995, 14, true, 0, "-1,000,000,000,000,000"},
     {1234567890123456, 5, false, 9, "123,456.789012346"},
+    // three whole digits, the most without a comma, and four, the least with one; four
+    // digits kept, one four-digit write, five, by the carry or not, one eight-digit write,
+    // eight, and nine, two
+    {1234500000000000, 3, false, 1, "1,234.5"},
+    {9999500000000000, 3, false, 0, "10,000"},
+    {9994000000000000, 2, false, 0, "999"},
+    {9994000000000000, 2, true, 1, "-999.4"},
+    {1234000000000000, 3, true, 0, "-1,234"},
+    {1234567800000000, 2, false, 5, "123.45678"},
+    {1234567890000000, 2, true, 6, "-123.456789"},
+    {1234567890000000, 3, false, 5, "1,234.56789"},
 };
 
 TEST(group, fixed_table) {
@@ -160,7 +171,9 @@ TEST(group, fixed_table) {
         char* end = group_fixed(buf, rt_digits{c.e, c.m}, c.neg, c.dec);
         auto n = static_cast<std::size_t>(end - buf);
         EXPECT_EQ(std::string(c.want), std::string(buf, n)) << c.m << " at " << c.e;
-        for (std::size_t i = n; i < sizeof buf; ++i)
+        // The bytes behind the end are scratch as far as GROUP_KEPT_ROOM, untouched beyond.
+        static_assert(GROUP_KEPT_ROOM < sizeof buf);
+        for (std::size_t i = GROUP_KEPT_ROOM; i < sizeof buf; ++i)
             EXPECT_EQ('#', buf[i]) << c.want;
     }
 }

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,7 @@
 
 #include "runtime/fmt/format.h"
 #include "runtime/fp/fpenv.h"
+#include "runtime/num/digits8.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -30,6 +32,17 @@ TEST(realtext, eight_digits_of_every_value) {
             FAIL() << v << ": " << std::string(got, 8) << " for " << std::string(want, 8);
         for (int i = 7; i >= 0 && ++want[i] > '9'; --i)
             want[i] = '0';
+    }
+}
+
+// The four-digit writer, the eight-digit one's first steps at another scale: every value.
+TEST(realtext, four_digits_of_every_value) {
+    for (std::uint32_t v = 0; v < 10000; ++v) {
+        char got[4];
+        rt_digits4(got, v);
+        char want[5];
+        std::snprintf(want, sizeof want, "%04u", static_cast<unsigned>(v));
+        ASSERT_EQ(std::string(want, 4), std::string(got, 4)) << v;
     }
 }
 
