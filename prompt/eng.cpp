@@ -50,18 +50,77 @@ int floor_log10(double a) {
     return rt_dbits(a) >= rt_dbits(eng_log_step(q + 1)) ? q + 1 : q;
 }
 
-// The 16-digit form of the normalised mantissa m (1 <= m < 10^4): m times 10^(15 - e)
-// for its decimal exponent e, found exactly as a whole number of units of the last digit
-// and a fraction, rounded to the nearest, ties to even.
-void mantissa_form(double m, rt_digits* out) {
+// A positive normal value of P significant bits (53 for a double, 24 for a float) as
+// sig * 2^exp, 2^(P - 1) <= sig < 2^P.
+struct mant {
+    std::uint64_t sig;
+    int exp;
+};
+
+// m * 10, the product of m's own type: rounded to P bits, to nearest with ties to even,
+// in integers. sig * 10 lies in [5 * 2^P, 10 * 2^P): P + 3 bits, or P + 4 from 8 * 2^P
+// on, so the bits dropped are 3 or 4 with no branch; a carry out of P bits (all ones
+// rounded up) leaves 2^P, which is 2^(P - 1) one place up. m lies between 0.1 and 1000
+// here, far from both ends of the range.
+template <int P>
+mant times10(mant m) {
+    std::uint64_t x = m.sig * 10;
+    auto drop = static_cast<int>(3 + (x >> (P + 3)));
+    std::uint64_t q = x >> drop, rest = x & ((1ull << drop) - 1), half = 1ull << (drop - 1);
+    q += static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & q);
+    std::uint64_t carry = q >> P;
+    return {q >> carry, m.exp + drop + static_cast<int>(carry)};
+}
+
+// m as a double.
+template <int P>
+double mant_double(mant m) {
+    return rt_djoin(false, m.sig << (RT_DBL_FRAC + 1 - P), m.exp - (RT_DBL_FRAC + 1 - P));
+}
+
+// The product of step 4 and its normalising of step 5 for a positive normal a (v's type
+// when single) whose floor is e: the mantissa, its exponent into *e.
+template <int P>
+mant normalised(double a, int* e) {
+    double ten = eng_ten(-*e);
+    mant m;
+    if (rt_dfield(rt_dbits(ten)) != 0) {
+        // Both normal, and the product in range: a lies at or above the step of 10^e,
+        // within a few thousand doubles of 10^e, and below that of 10^(e + 1), the ten
+        // within half a unit of 10^-e, so the product is within a few units in the last
+        // place of [1, 10], a normal double and float. The core is then the whole of
+        // rt_xmuldq and rt_xmulfq, without their checks of the operands and the range.
+        m.exp = rt_xmulsig<P>(rt_dbits(a), rt_dbits(ten), &m.sig) - (P - 1);
+    } else {
+        // 10^-308 is a denormal, the ten of the doubles from 10^308 on (a float stops
+        // below 10^39): the general product, normal and exact in P bits.
+        constexpr int DROP = RT_DBL_FRAC + 1 - P;
+        double d = P == RT_DBL_FRAC + 1 ? rt_xmuld(a, ten) : rt_widen(rt_xmulf(a, ten));
+        rt_dsig s = rt_dsplit(rt_dbits(d));
+        m = {s.sig >> DROP, s.exp + DROP};
+    }
+    // Step 5: normalise to a multiple of three, divisibility tested first, each step by
+    // ten rounded to v's type.
+    mant n = m;
+    while (*e % 3 != 0 || n.exp + (P - 1) < 0) {
+        n = times10<P>(n);
+        --*e;
+    }
+    return n;
+}
+
+// The 16-digit form of the normalised mantissa m (1 <= m < 10^4, P bits): m times
+// 10^(15 - e) for its decimal exponent e, found exactly as a whole number of units of
+// the last digit and a fraction, rounded to the nearest, ties to even.
+template <int P>
+void mantissa_form(mant m, rt_digits* out) {
     constexpr std::uint64_t TEN[] = {1000000000000000, 100000000000000, 10000000000000,
                                      1000000000000};
     constexpr std::uint64_t FORM_ONE = TEN[0];
-    std::uint64_t bits = rt_dbits(m);  // positive: the bits order as the values
+    std::uint64_t bits = rt_dbits(mant_double<P>(m));  // positive: the bits order as the values
     int e = (bits >= rt_dbits(10.0)) + (bits >= rt_dbits(100.0)) + (bits >= rt_dbits(1000.0));
-    auto [mantissa, exp] = rt_dsplit(bits);
-    int frac = -exp;  // m = mantissa * 2^-frac, 39 <= frac <= 52 from 1 <= m < 2^14
-    rt_u128 x = rt_mul64(mantissa, TEN[e]);
+    int frac = -m.exp;  // m = sig * 2^-frac, 39 - 29 <= frac <= 52 from 1 <= m < 2^14
+    rt_u128 x = rt_mul64(m.sig, TEN[e]);
     std::uint64_t units = rt_shr128(x, frac).lo;
     std::uint64_t rest = x.lo & ((1ull << frac) - 1);
     std::uint64_t half = 1ull << (frac - 1);
@@ -74,27 +133,11 @@ void mantissa_form(double m, rt_digits* out) {
     out->m = units;
 }
 
-// m * 10 for a positive normal m of p significant bits (53 for a double, 24 for a float)
-// held as a double: the product of m's own type, rounded to nearest with ties to even, in
-// integers. m lies between 0.1 and 1000 here, far from both ends of the range.
-double times10(double m, int p) {
-    rt_dsig s = rt_dsplit(rt_dbits(m));
-    std::uint64_t x = s.sig * 10;  // 56 or 57 bits
-    int drop = std::bit_width(x) - p;
-    std::uint64_t q = x >> drop, rest = x & ((1ull << drop) - 1), half = 1ull << (drop - 1);
-    q += static_cast<std::uint64_t>(rest > half || (rest == half && (q & 1)));
-    int exp = s.exp + drop;
-    if (q >> p) {  // rounded up to 2^p
-        q >>= 1;
-        ++exp;
-    }
-    return rt_djoin(false, q << (RT_DBL_FRAC + 1 - p), exp - (RT_DBL_FRAC + 1 - p));
-}
-
 // The signed mantissa of a finite v (a double, or a float widened when single) with its
 // form, and the exponent. Computed from the bits and in integers alone, so that the
 // host's floating-point modes change nothing.
-double split(double v, bool single, int* exponent, rt_digits* mform) {
+template <int P>
+double split(double v, int* exponent, rt_digits* mform) {
     // Steps 1 and 2: v as its own type, and its magnitude.
     double a = rt_dofbits(rt_dmag(v));
     if (rt_dmag(v) == 0) {  // zero shows as 0 E0, with no logarithm
@@ -111,27 +154,28 @@ double split(double v, bool single, int* exponent, rt_digits* mform) {
     }
     // Step 3: the exponent, floor of the common logarithm.
     int e = floor_log10(a);
-    // Step 4: the mantissa product in the extended format, stored as v's type.
-    double m = single ? rt_widen(rt_xmulf(a, eng_ten(-e))) : rt_xmuld(a, eng_ten(-e));
-    // Step 5: normalise to a multiple of three, divisibility tested first.
-    constexpr std::uint64_t ONE = rt_dbits(1.0);
-    while (e % 3 != 0 || rt_dbits(m) < ONE) {
-        m = times10(m, single ? RT_FLT_FRAC + 1 : RT_DBL_FRAC + 1);
-        --e;
-    }
-    mantissa_form(m, mform);
+    // Steps 4 and 5: the mantissa product in the extended format, stored as v's type,
+    // and normalised.
+    mant n = normalised<P>(a, &e);
+    mantissa_form<P>(n, mform);
     *exponent = e - lift;
     // Step 6: the sign.
+    double m = mant_double<P>(n);
     return rt_dsign(v) ? rt_dofbits(rt_dbits(m) | RT_DBL_SIGN) : m;
 }
 
 }  // namespace
 
+double eng_split(double v, bool single, int* exponent, rt_digits* form) {
+    return single ? split<RT_FLT_FRAC + 1>(v, exponent, form)
+                  : split<RT_DBL_FRAC + 1>(v, exponent, form);
+}
+
 std::size_t eng_render(const vpr_val& x, char* text) {
     bool single = x.code == CF_FLOAT;
     int exponent;
     rt_digits form;
-    double m = split(x.v.d, single, &exponent, &form);
+    double m = eng_split(x.v.d, single, &exponent, &form);
     bool neg = rt_dsign(m) && rt_dmag(m) != 0;
 
     // Step 7: the fewest decimals of the mantissa, under f.

@@ -6,6 +6,12 @@
 #include "prompt/vprval.h"
 #include "runtime/num/realtext.h"
 
+// The mantissa of engineering notation of a finite v (a float widened when single), with
+// its sign, as v's type: v times the power of ten of the floor of its common logarithm,
+// formed in the extended format, then normalised by tens, each rounded to v's type, to
+// the exponent in *exponent, a multiple of three; its 16-digit form in *form.
+double eng_split(double v, bool single, int* exponent, rt_digits* form);
+
 // Engineering notation of the finite real x into text of VPR_WORK bytes: the mantissa
 // with the fewest decimals, grouped, " E", the exponent, a multiple of three, and the
 // rest of x's format code (x.f.rest). Returns its length.

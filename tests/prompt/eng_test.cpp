@@ -1,14 +1,22 @@
-// The powers of ten and the steps of the logarithm of the engineering notation stage.
+// The powers of ten and the steps of the logarithm of the engineering notation stage,
+// and its mantissa against the stage's steps made on the host's own arithmetic.
+
+#include "prompt/eng.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "prompt/engten.h"
 #include "runtime/fp/fpenv.h"
 #include "runtime/num/realscan.h"
+#include "runtime/num/realtext.h"
 
 #ifdef SINEBAR_HAVE_MPFR
 #include <mpfr.h>
@@ -62,5 +70,117 @@ TEST(eng_ten, log_steps_are_where_the_correctly_rounded_log10_steps) {
     GTEST_SKIP() << "MPFR not installed";
 #endif
 }
+
+// The stage's mantissa made as its steps read, on the host: the floor as the greatest k
+// whose log step a reaches, found by search from the host's log10, the product in the
+// x87 extended format (long double) stored as v's type, the steps by ten in v's type.
+// Returns the signed mantissa; the exponent into *exponent.
+double reference_split(double v, bool single, int* exponent) {
+    if (v == 0) {
+        *exponent = 0;
+        return 0;
+    }
+    double a = std::fabs(v);
+    int lift = 0;
+    if (a < DBL_MIN) {
+        a = static_cast<double>(static_cast<long double>(a) * 1e18L);
+        lift = 18;
+    }
+    int k = std::min(static_cast<int>(std::floor(std::log10(a))) + 1, ENG_TEN_MAX);
+    while (a < eng_log_step(k))
+        --k;
+    while (k < ENG_TEN_MAX && a >= eng_log_step(k + 1))
+        ++k;
+    long double p = static_cast<long double>(a) * static_cast<long double>(eng_ten(-k));
+    double m = single ? static_cast<double>(static_cast<float>(p)) : static_cast<double>(p);
+    while (k % 3 != 0 || m < 1) {
+        m = single ? static_cast<double>(static_cast<float>(m) * 10.0f) : m * 10.0;
+        --k;
+    }
+    *exponent = k - lift;
+    return std::signbit(v) ? -m : m;
+}
+
+// n finite values of v's type on each side of x, x included, going away from it.
+void add_around(std::vector<double>* out, double x, int n, bool single) {
+    double up = x, down = x;
+    for (int i = 0; i < n; ++i) {
+        if (single) {
+            up = std::nextafter(static_cast<float>(up), INFINITY);
+            down = std::nextafter(static_cast<float>(down), 0.0f);
+        } else {
+            up = std::nextafter(up, INFINITY);
+            down = std::nextafter(down, 0.0);
+        }
+        if (std::isfinite(up)) out->push_back(up);
+        if (down != 0) out->push_back(down);
+    }
+    out->push_back(x);
+}
+
+// Values on both sides of every edge of the stage's arithmetic: each power of ten and
+// its log step (the product just below 1, or at 10, for every remainder of the exponent
+// by three, and the ten of 10^308, a denormal), the mantissas whose first or second step
+// by ten crosses a power of two (1.6, 1.28 and their doublings: the bits dropped go
+// from 3 to 4), the largest values, the denormals and their lift; then random bits.
+std::vector<double> edge_values(bool single) {
+    std::vector<double> out;
+    auto around = [&](double x, int n) {
+        double t = single ? static_cast<double>(static_cast<float>(x)) : x;
+        if (std::isfinite(t) && t != 0) add_around(&out, t, n, single);
+    };
+    for (int k = ENG_TEN_MIN + 1; k <= ENG_TEN_MAX; ++k) {
+        around(eng_ten(k), 3);
+        around(eng_log_step(k), 3);
+    }
+    for (double c : {1.6, 3.2, 6.4, 1.28, 2.56, 5.12, 0.999999999999})
+        for (int k = -40; k <= 40; ++k)
+            around(c * eng_ten(k), 40);
+    around(DBL_MAX, 3);
+    around(FLT_MAX, 3);
+    around(DBL_MIN, 3);
+    around(FLT_MIN, 3);
+    around(0x1p-1074, 3);
+    out.push_back(0.0);
+    std::mt19937_64 rng{30};
+    while (out.size() < 400000) {
+        std::uint64_t b = rng();
+        double d = single ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(b)))
+                          : std::bit_cast<double>(b);
+        if (std::isfinite(d)) out.push_back(d);
+    }
+    return out;
+}
+
+class eng_split_values : public testing::TestWithParam<bool> {};
+
+// The mantissa, its exponent and its 16-digit form, for a double and for a float.
+TEST_P(eng_split_values, follow_the_stage_made_on_the_host) {
+    bool single = GetParam();
+    rt_fpsave save;
+    rt_fphold(&save);  // the host's arithmetic below meets denormals and the x87 unit
+    int failures = 0;
+    for (double v : edge_values(single)) {
+        for (double s : {v, -v}) {
+            int e = 0, re = 0;
+            rt_digits form, rform;
+            double m = eng_split(s, single, &e, &form);
+            double r = reference_split(s, single, &re);
+            rt_todigits(r, &rform);
+            bool same = bits(m) == bits(r) && e == re && form.e == rform.e && form.m == rform.m;
+            if (!same && ++failures <= 10)
+                ADD_FAILURE() << std::hexfloat << s << ": " << m << " E" << e << " against " << r
+                              << " E" << re << std::defaultfloat << ", forms " << form.m << "e"
+                              << form.e << " and " << rform.m << "e" << rform.e;
+        }
+    }
+    rt_fpresume(&save);
+    EXPECT_EQ(0, failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(types, eng_split_values, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) {
+                             return p.param ? "single" : "double";
+                         });
 
 }  // namespace
