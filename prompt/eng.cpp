@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "prompt/divpow10.h"
 #include "prompt/engten.h"
 #include "prompt/group.h"
 #include "prompt/ndec.h"
@@ -164,7 +165,49 @@ double split(double v, int* exponent, rt_digits* mform) {
     return rt_dsign(v) ? rt_dofbits(rt_dbits(m) | RT_DBL_SIGN) : m;
 }
 
+// Whether the mantissa m (zero, or 1 <= |m| < 10^4) is a whole number, the case in which
+// ndec takes no trial (ndec_whole: a whole number below 10^16): its bits below the
+// binary point, 39 to 52 of them, are all zero.
+bool mantissa_whole(double m) {
+    std::uint64_t bits = rt_dmag(m);
+    if (bits == 0) return true;
+    int point = RT_DBL_FRAC - (rt_dfield(bits) - RT_DBL_BIAS);  // bits below the point
+    return (bits & ((1ull << point) - 1)) == 0;
+}
+
+// The count that the form of a double mantissa decides alone, in units of its last
+// digit (10^(e - 15) at its exponent e, 0 to 3). The tolerance NDEC_EPS is T = 10^(6 - e)
+// units (above 1e-9 by far less than a unit), and t, the form's digits behind the 8th
+// decimal, lies below 10T. The text of any count n <= 8 is a multiple of 10^-8, so it
+// lies at least D = min(t, 10T - t) from the form; the form lies within half a unit of
+// m, and a text's read-back within 0.91 of a unit of the text (half a double's spacing
+// below 10^4), so every such read-back lies more than D - 1.5 from m. Where D >= T + 2
+// that is at least NDEC_EPS, and the difference, rounded, is too (NDEC_EPS is a double):
+// no count up to 8 reads back. The text of 9 decimals lies within T / 2 of the form, its
+// read-back within T / 2 + 1.5 < T of m, and reads back: the count is 9. Otherwise -1,
+// and ndec's trials decide. Random mantissas are decided here four times in five.
+constexpr int MANTISSA_DEC = 9;
+constexpr std::uint64_t MANTISSA_MARGIN = 2;
+static_assert(MANTISSA_DEC == 9 && RT_DIGITS == 16);
+
+int mantissa_decided(const rt_digits& f) {
+    int drop = RT_DIGITS - (f.e + 1 + 8);  // the digits behind the 8th decimal
+    std::uint64_t scale = NDEC_TEN[drop], tol = NDEC_TEN[drop - 1];
+    std::uint64_t t = f.m - ndec_divpow10(f.m, drop) * scale;
+    bool far = t >= tol + MANTISSA_MARGIN && t <= scale - tol - MANTISSA_MARGIN;
+    return far ? MANTISSA_DEC : -1;
+}
+
 }  // namespace
+
+int eng_decimals(double m, const rt_digits& form, bool neg, bool single, ndec_kept* kept) {
+    if (mantissa_whole(m)) return 0;
+    if (!single) {
+        int dec = mantissa_decided(form);
+        if (dec >= 0) return dec;
+    }
+    return ndec_form(m, form, neg, 'f', single, kept);
+}
 
 double eng_split(double v, bool single, int* exponent, rt_digits* form) {
     return single ? split<RT_FLT_FRAC + 1>(v, exponent, form)
@@ -180,7 +223,7 @@ std::size_t eng_render(const vpr_val& x, char* text) {
 
     // Step 7: the fewest decimals of the mantissa, under f.
     ndec_kept kept;
-    int dec = ndec_whole(m) ? 0 : ndec_form(m, form, neg, 'f', single, &kept);
+    int dec = eng_decimals(m, form, neg, single, &kept);
 
     // Step 8: the rest, what follows the conversion letter, behind the first '%' if any;
     // cut so that the engineering format "%.<dec>[l]f E%-d<rest>" fits the format buffer.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "prompt/ndec.h"
 #include "prompt/vprval.h"
 #include "runtime/num/realtext.h"
 
@@ -11,6 +12,10 @@
 // formed in the extended format, then normalised by tens, each rounded to v's type, to
 // the exponent in *exponent, a multiple of three; its 16-digit form in *form.
 double eng_split(double v, bool single, int* exponent, rt_digits* form);
+
+// The fewest decimals under f of the mantissa m that eng_split gives, with its form and
+// sign (neg); ndec's count, and the digits it keeps into *kept as ndec_form hands them.
+int eng_decimals(double m, const rt_digits& form, bool neg, bool single, ndec_kept* kept);
 
 // Engineering notation of the finite real x into text of VPR_WORK bytes: the mantissa
 // with the fewest decimals, grouped, " E", the exponent, a multiple of three, and the

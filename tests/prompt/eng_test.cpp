@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "prompt/engten.h"
+#include "prompt/prompt.h"
 #include "runtime/fp/fpenv.h"
 #include "runtime/num/realscan.h"
 #include "runtime/num/realtext.h"
@@ -182,5 +183,71 @@ INSTANTIATE_TEST_SUITE_P(types, eng_split_values, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& p) {
                              return p.param ? "single" : "double";
                          });
+
+// The mantissa's count decided from its form where the digits behind its 8th decimal lie
+// T + 2 units or more from every multiple of 10^-8 (T the tolerance in units), ndec's
+// trials elsewhere: both against ndec of the same value, for every exponent of the form
+// (0 to 3) on both sides of both edges, t = T + 2 and t = 10T - T - 2. Consecutive
+// doubles about each edge give forms a unit or two apart, so rows land on either side;
+// the test requires it of the rows.
+TEST(eng_decimals, agree_with_ndec_beside_the_edges_of_the_decided_digits) {
+    struct row {
+        std::uint64_t lead;  // the form's first 8 + e + 1 digits
+        int e;
+    };
+    const row ROWS[] = {{123456789, 0},    {999999999, 0},   {100000000, 0},   {4567890123, 1},
+                        {1000000000, 1},   {33333333333, 2}, {99999999999, 2}, {10000000000, 2},
+                        {271828182845, 3}, {999999999999, 3}};
+    rt_fpsave save;
+    rt_fphold(&save);
+    for (const row& r : ROWS) {
+        int drop = RT_DIGITS - (r.e + 1 + 8);
+        std::uint64_t scale = 1, tol;
+        for (int i = 0; i < drop; ++i)
+            scale *= 10;
+        tol = scale / 10;
+        bool near_seen = false, far_seen = false;
+        for (std::uint64_t edge : {tol + 2, scale - tol - 2}) {
+            double m0 = rt_decimal(r.lead * scale + edge, r.e - (RT_DIGITS - 1), false);
+            double m = m0;
+            for (int i = 0; i < 8; ++i)
+                m = std::nextafter(m, 0.0);
+            for (int i = 0; i < 17; ++i, m = std::nextafter(m, INFINITY)) {
+                rt_digits form;
+                rt_todigits(m, &form);
+                ASSERT_EQ(r.e, form.e) << m;
+                std::uint64_t t = form.m % scale;
+                std::uint64_t d = std::min(t, scale - t);
+                (d >= tol + 2 ? far_seen : near_seen) = true;
+                for (double s : {m, -m}) {
+                    ndec_kept kept;
+                    int dec = eng_decimals(s, form, s < 0, false, &kept);
+                    EXPECT_EQ(ndec(&s, "lf"), dec) << std::hexfloat << s << " t " << t;
+                }
+            }
+        }
+        EXPECT_TRUE(near_seen && far_seen) << r.lead;
+    }
+    rt_fpresume(&save);
+}
+
+// A whole mantissa takes 0, a float's count comes from ndec's trials as a float.
+TEST(eng_decimals, whole_mantissas_and_floats) {
+    const double DOUBLES[] = {1, 7, 10, 999, 1000, 5000, 9999, 1.5, 999.5, 9999.75};
+    for (double m : DOUBLES) {
+        rt_digits form;
+        rt_todigits(m, &form);
+        ndec_kept kept;
+        EXPECT_EQ(ndec(&m, "lf"), eng_decimals(m, form, false, false, &kept)) << m;
+    }
+    const float FLOATS[] = {1.0f, 1.1f, 3.14159f, 12.3456f, 999.999f, 9999.99f, 1.00000012f};
+    for (float f : FLOATS) {
+        double m = f;
+        rt_digits form;
+        rt_todigits(m, &form);
+        ndec_kept kept;
+        EXPECT_EQ(ndec(&f, "f"), eng_decimals(m, form, false, true, &kept)) << f;
+    }
+}
 
 }  // namespace
