@@ -46,9 +46,16 @@ static_assert(rt_log10pow2(BIN_MIN) + 1 >= ENG_TEN_MIN && rt_log10pow2(BIN_MAX) 
 // The floor of the common logarithm of a positive normal double a, as the stage takes it:
 // 2^b <= a < 2^(b + 1) puts the logarithm at q or more and below q + 1.302, for
 // q = floor(b log10 2), so its floor is q, or q + 1 from the step near 10^(q + 1) on.
-int floor_log10(double a) {
+// The ten of either candidate, 10^-q and 10^-(q + 1), is read with the step, before the
+// comparison settles which, off the path from a to the product: into *ten, the one of
+// the floor returned. Both lie in the table:
+static_assert(-(rt_log10pow2(BIN_MAX) + 1) >= ENG_TEN_MIN && -rt_log10pow2(BIN_MIN) <= ENG_TEN_MAX);
+int floor_log10(double a, double* ten) {
     int q = rt_log10pow2(rt_dfield(rt_dbits(a)) - RT_DBL_BIAS);
-    return rt_dbits(a) >= rt_dbits(eng_log_step(q + 1)) ? q + 1 : q;
+    double t0 = eng_ten(-q), t1 = eng_ten(-q - 1);
+    bool up = rt_dbits(a) >= rt_dbits(eng_log_step(q + 1));
+    *ten = up ? t1 : t0;
+    return q + static_cast<int>(up);
 }
 
 // A positive normal value of P significant bits (53 for a double, 24 for a float) as
@@ -80,10 +87,9 @@ double mant_double(mant m) {
 }
 
 // The product of step 4 and its normalising of step 5 for a positive normal a (v's type
-// when single) whose floor is e: the mantissa, its exponent into *e.
+// when single) whose floor is e and ten 10^-e: the mantissa, its exponent into *e.
 template <int P>
-mant normalised(double a, int* e) {
-    double ten = eng_ten(-*e);
+mant normalised(double a, double ten, int* e) {
     mant m;
     if (rt_dfield(rt_dbits(ten)) != 0) {
         // Both normal, and the product in range: a lies at or above the step of 10^e,
@@ -154,10 +160,11 @@ double split(double v, int* exponent, rt_digits* mform) {
         lift = DENORMAL_DIGITS;
     }
     // Step 3: the exponent, floor of the common logarithm.
-    int e = floor_log10(a);
+    double ten;
+    int e = floor_log10(a, &ten);
     // Steps 4 and 5: the mantissa product in the extended format, stored as v's type,
     // and normalised.
-    mant n = normalised<P>(a, &e);
+    mant n = normalised<P>(a, ten, &e);
     mantissa_form<P>(n, mform);
     *exponent = e - lift;
     // Step 6: the sign.
