@@ -131,7 +131,8 @@ void mantissa_form(mant m, rt_digits* out) {
     std::uint64_t units = rt_shr128(x, frac).lo;
     std::uint64_t rest = x.lo & ((1ull << frac) - 1);
     std::uint64_t half = 1ull << (frac - 1);
-    if (rest > half || (rest == half && (units & 1))) ++units;
+    units += static_cast<std::uint64_t>(rest > half) |
+             (static_cast<std::uint64_t>(rest == half) & units);
     if (units == 10 * FORM_ONE) {  // 9.9999999999999999 and the like round to 10
         units = FORM_ONE;
         ++e;

@@ -123,7 +123,8 @@ void add_around(std::vector<double>* out, double x, int n, bool single) {
 // its log step (the product just below 1, or at 10, for every remainder of the exponent
 // by three, and the ten of 10^308, a denormal), the mantissas whose first or second step
 // by ten crosses a power of two (1.6, 1.28 and their doublings: the bits dropped go
-// from 3 to 4), the largest values, the denormals and their lift; then random bits.
+// from 3 to 4), the forms' ties, the largest values, the denormals and their lift; then
+// random bits.
 std::vector<double> edge_values(bool single) {
     std::vector<double> out;
     auto around = [&](double x, int n) {
@@ -137,6 +138,10 @@ std::vector<double> edge_values(bool single) {
     for (double c : {1.6, 3.2, 6.4, 1.28, 2.56, 5.12, 0.999999999999})
         for (int k = -40; k <= 40; ++k)
             around(c * eng_ten(k), 40);
+    // Mantissas whose form lies half way between two whole numbers of units, both
+    // parities: 1 + j / 2^16 for odd j is one, at the exponent 0, exact.
+    for (int j = 1; j < 64; ++j)
+        out.push_back(1 + j * 0x1p-16);
     around(DBL_MAX, 3);
     around(FLT_MAX, 3);
     around(DBL_MIN, 3);
