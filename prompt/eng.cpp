@@ -206,15 +206,19 @@ int mantissa_decided(const rt_digits& f) {
     return far ? MANTISSA_DEC : -1;
 }
 
-}  // namespace
-
-int eng_decimals(double m, const rt_digits& form, bool neg, bool single, ndec_kept* kept) {
+inline int decimals(double m, const rt_digits& form, bool neg, bool single, ndec_kept* kept) {
     if (mantissa_whole(m)) return 0;
     if (!single) {
         int dec = mantissa_decided(form);
         if (dec >= 0) return dec;
     }
     return ndec_form(m, form, neg, 'f', single, kept);
+}
+
+}  // namespace
+
+int eng_decimals(double m, const rt_digits& form, bool neg, bool single, ndec_kept* kept) {
+    return decimals(m, form, neg, single, kept);
 }
 
 double eng_split(double v, bool single, int* exponent, rt_digits* form) {
@@ -231,7 +235,7 @@ std::size_t eng_render(const vpr_val& x, char* text) {
 
     // Step 7: the fewest decimals of the mantissa, under f.
     ndec_kept kept;
-    int dec = eng_decimals(m, form, neg, single, &kept);
+    int dec = decimals(m, form, neg, single, &kept);
 
     // Step 8: the rest, what follows the conversion letter, behind the first '%' if any;
     // cut so that the engineering format "%.<dec>[l]f E%-d<rest>" fits the format buffer.
