@@ -43,6 +43,11 @@ constexpr int BIN_MIN = 1 - RT_DBL_BIAS;
 constexpr int BIN_MAX = RT_DBL_EMAX - 1 - RT_DBL_BIAS;
 static_assert(rt_log10pow2(BIN_MIN) + 1 >= ENG_TEN_MIN && rt_log10pow2(BIN_MAX) + 1 <= ENG_TEN_MAX);
 
+// Added to a floor (ENG_TEN_MIN - 1 or more) so that its remainder by three is taken of
+// a number at or above zero: a multiple of three itself.
+constexpr int NORM_OFFSET = 3 * 103;
+static_assert(ENG_TEN_MIN - 1 + NORM_OFFSET >= 0);
+
 // The floor of the common logarithm of a positive normal double a, as the stage takes it:
 // 2^b <= a < 2^(b + 1) puts the logarithm at q or more and below q + 1.302, for
 // q = floor(b log10 2), so its floor is q, or q + 1 from the step near 10^(q + 1) on.
@@ -106,12 +111,20 @@ mant normalised(double a, double ten, int* e) {
         rt_dsig s = rt_dsplit(rt_dbits(d));
         m = {s.sig >> DROP, s.exp + DROP};
     }
-    // Step 5: normalise to a multiple of three, divisibility tested first, each step by
-    // ten rounded to v's type.
+    // Step 5: normalise by tens, each step rounded to v's type, while the exponent is not
+    // a multiple of three or the mantissa is below 1. The product lies within a few units
+    // in its last place of [1, 10] (below 1 where a lies just under 10^e, at or above its
+    // log step), so one step lifts it to 1 or more: the loop takes r = e mod 3 steps, or
+    // 3 where r is 0 and the product is below 1. Counted on r alone, the loop's branch
+    // depends on the exponent, known early, not on the product.
+    int r = (*e + NORM_OFFSET) % 3;
     mant n = m;
-    while (*e % 3 != 0 || n.exp + (P - 1) < 0) {
+    for (int i = 0; i < r; ++i)
         n = times10<P>(n);
-        --*e;
+    *e -= r;
+    if (n.exp + (P - 1) < 0) {  // below 1, so r is 0: three steps
+        n = times10<P>(times10<P>(times10<P>(n)));
+        *e -= 3;
     }
     return n;
 }
