@@ -234,6 +234,43 @@ int eng_decimals(double m, const rt_digits& form, bool neg, bool single, ndec_ke
     return decimals(m, form, neg, single, kept);
 }
 
+// The digits the count keeps: the form's first k (ndec's kept digits where its accepted
+// trial holds them), rounded, then laid out. A whole part below 1000
+// has no comma: it is written from three digits with its leading zeros skipped, and the
+// decimals from nine with those behind the count overwritten later (text has room for
+// them: VPR_WORK). A whole part of four digits, and a count of 10, go to the grouping
+// writer.
+constexpr int LAYOUT_DEC_MAX = 9;
+char* eng_layout(char* out, const rt_digits& f, bool neg, int dec, const ndec_kept& kept) {
+    if (f.m == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    int k = f.e + 1 + dec;
+    std::uint64_t head = kept.head;
+    if (kept.k != k) {
+        // Half away from zero on the next digit, with its carry (group_fixed's rounding).
+        int j = RT_DIGITS - k;
+        head = ndec_divpow10(f.m, j);
+        head += static_cast<std::uint64_t>(2 * (f.m - head * NDEC_TEN[j]) >= NDEC_TEN[j]);
+    }
+    std::uint64_t whole = dec == 0 ? head : ndec_divpow10(head, dec);
+    if (whole >= 1000 || dec > LAYOUT_DEC_MAX) return group_kept(out, head, k, neg, dec);
+    *out = '-';
+    out += neg;
+    char three[3] = {static_cast<char>('0' + whole / 100)};
+    std::memcpy(three + 1, &RT_PAIRS[2 * (whole % 100)], 2);
+    int len = 1 + (whole >= 10) + (whole >= 100);  // whole is 1 or more: the mantissa is
+    std::memcpy(out, three + 3 - len, 3);
+    out += len;
+    if (dec == 0) return out;
+    *out++ = '.';
+    std::uint64_t nine = (head - whole * NDEC_TEN[dec]) * NDEC_TEN[LAYOUT_DEC_MAX - dec];
+    rt_digits8(out, static_cast<std::uint32_t>(nine / 10));
+    out[8] = static_cast<char>('0' + nine % 10);
+    return out + dec;
+}
+
 double eng_split(double v, bool single, int* exponent, rt_digits* form) {
     return single ? split<RT_FLT_FRAC + 1>(v, exponent, form)
                   : split<RT_DBL_FRAC + 1>(v, exponent, form);
@@ -262,10 +299,7 @@ std::size_t eng_render(const vpr_val& x, char* text) {
     // so no carry lengthens it to five.
     // The digits from ndec's accepted trial where it holds the count's: one pass over the
     // mantissa's form.
-    int k = form.e + 1 + dec;
-    char* end = form.m == 0   ? (*text = '0', text + 1)
-                : kept.k == k ? group_kept(text, kept.head, k, neg, dec)
-                              : group_fixed(text, form, neg, dec);
+    char* end = eng_layout(text, form, neg, dec, kept);
     *end++ = ' ';
     *end++ = 'E';
     end = rt_itoa(end, exponent);

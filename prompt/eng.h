@@ -17,6 +17,12 @@ double eng_split(double v, bool single, int* exponent, rt_digits* form);
 // sign (neg); ndec's count, and the digits it keeps into *kept as ndec_form hands them.
 int eng_decimals(double m, const rt_digits& form, bool neg, bool single, ndec_kept* kept);
 
+// The mantissa of form f (1 <= f < 10^4 but for a carry, or zero), negative when neg,
+// in fixed notation with dec decimals, grouped, rounded half away from zero on the next
+// digit, from the digits ndec kept where they are the count's: into out, which has room
+// for VPR_WORK bytes; returns the end, no terminator. The same bytes as group_fixed.
+char* eng_layout(char* out, const rt_digits& f, bool neg, int dec, const ndec_kept& kept);
+
 // Engineering notation of the finite real x into text of VPR_WORK bytes: the mantissa
 // with the fewest decimals, grouped, " E", the exponent, a multiple of three, and the
 // rest of x's format code (x.f.rest). Returns its length.

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "prompt/engten.h"
+#include "prompt/group.h"
 #include "prompt/prompt.h"
 #include "runtime/fp/fpenv.h"
 #include "runtime/num/realscan.h"
@@ -253,6 +255,36 @@ TEST(eng_decimals, whole_mantissas_and_floats) {
         ndec_kept kept;
         EXPECT_EQ(ndec(&f, "f"), eng_decimals(m, form, false, true, &kept)) << f;
     }
+}
+
+// The mantissa's layout against the grouping writer for every exponent of the form (0 to
+// 3) and count (0 to 10, the count 10 and a whole part of four digits handed to that
+// writer), both signs, digits that round down, up, and carry through 9s to one digit more
+// (to 10, 100 and 1000, which takes a comma), with ndec's kept digits and without.
+TEST(eng_layout, writes_what_the_grouping_writer_writes) {
+    const std::uint64_t FORMS[] = {1000000000000000, 1000000000000001, 1234567890123456,
+                                   1999999999999999, 4999999999999999, 5000000000000000,
+                                   7071067811865475, 9990000000000000, 9999999994999999,
+                                   9999999995000000, 9999999999999999};
+    for (int e = 0; e <= 3; ++e)
+        for (int dec = 0; dec <= NDEC_MAX && e + 1 + dec < RT_DIGITS; ++dec)
+            for (std::uint64_t m : FORMS)
+                for (bool neg : {false, true}) {
+                    rt_digits f{e, m};
+                    int k = e + 1 + dec;
+                    std::uint64_t scale = 1;
+                    for (int i = k; i < RT_DIGITS; ++i)
+                        scale *= 10;
+                    ndec_kept kept{k, m / scale + (2 * (m % scale) >= scale)};
+                    char want[VPR_WORK], got[VPR_WORK], from_kept[VPR_WORK];
+                    std::string w(want, group_fixed(want, f, neg, dec));
+                    EXPECT_EQ(w, std::string(got, eng_layout(got, f, neg, dec, ndec_kept{})))
+                        << m << "e" << e << " dec " << dec;
+                    EXPECT_EQ(w, std::string(from_kept, eng_layout(from_kept, f, neg, dec, kept)))
+                        << m << "e" << e << " dec " << dec << ", kept";
+                }
+    char zero[VPR_WORK];
+    EXPECT_EQ("0", std::string(zero, eng_layout(zero, rt_digits{0, 0}, false, 0, ndec_kept{})));
 }
 
 }  // namespace
