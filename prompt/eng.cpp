@@ -260,7 +260,7 @@ char* eng_layout(char* out, const rt_digits& f, bool neg, int dec, const ndec_ke
     out += neg;
     char three[3] = {static_cast<char>('0' + whole / 100)};
     std::memcpy(three + 1, &RT_PAIRS[2 * (whole % 100)], 2);
-    int len = 1 + (whole >= 10) + (whole >= 100);  // whole is 1 or more: the mantissa is
+    int len = 1 + (whole >= 10) + (whole >= 100);  // whole >= 1: so is the mantissa
     std::memcpy(out, three + 3 - len, 3);
     out += len;
     if (dec == 0) return out;
