@@ -139,7 +139,8 @@ void mantissa_form(mant m, rt_digits* out) {
     constexpr std::uint64_t FORM_ONE = TEN[0];
     std::uint64_t bits = rt_dbits(mant_double<P>(m));  // positive: the bits order as the values
     int e = (bits >= rt_dbits(10.0)) + (bits >= rt_dbits(100.0)) + (bits >= rt_dbits(1000.0));
-    int frac = -m.exp;  // m = sig * 2^-frac, 39 - 29 <= frac <= 52 from 1 <= m < 2^14
+    // m = sig * 2^-frac; from 1 <= m < 2^14, frac is 39 to 52 for 53 bits, 10 to 23 for 24.
+    int frac = -m.exp;
     rt_u128 x = rt_mul64(m.sig, TEN[e]);
     std::uint64_t units = rt_shr128(x, frac).lo;
     std::uint64_t rest = x.lo & ((1ull << frac) - 1);
@@ -235,11 +236,11 @@ int eng_decimals(double m, const rt_digits& form, bool neg, bool single, ndec_ke
 }
 
 // The digits the count keeps: the form's first k (ndec's kept digits where its accepted
-// trial holds them), rounded, then laid out. A whole part below 1000
-// has no comma: it is written from three digits with its leading zeros skipped, and the
-// decimals from nine with those behind the count overwritten later (text has room for
-// them: VPR_WORK). A whole part of four digits, and a count of 10, go to the grouping
-// writer.
+// trial holds them), rounded, then laid out. A whole part below 1000 has no comma: it is
+// written as three characters from one word, its leading zeros shifted out, and the
+// decimals as nine; the characters past the length kept are overwritten by what follows
+// (text has room for them: VPR_WORK). A whole part of four digits, and a count of 10, go
+// to the grouping writer.
 constexpr int LAYOUT_DEC_MAX = 9;
 char* eng_layout(char* out, const rt_digits& f, bool neg, int dec, const ndec_kept& kept) {
     if (f.m == 0) {
@@ -258,10 +259,16 @@ char* eng_layout(char* out, const rt_digits& f, bool neg, int dec, const ndec_ke
     if (whole >= 1000 || dec > LAYOUT_DEC_MAX) return group_kept(out, head, k, neg, dec);
     *out = '-';
     out += neg;
-    char three[3] = {static_cast<char>('0' + whole / 100)};
-    std::memcpy(three + 1, &RT_PAIRS[2 * (whole % 100)], 2);
+    // The three digits in one word, the first in its low byte, shifted past the leading
+    // zeros.
+    const char* pair = &RT_PAIRS[2 * (whole % 100)];
+    auto three = static_cast<std::uint32_t>('0' + whole / 100) |
+                 static_cast<std::uint32_t>(static_cast<unsigned char>(pair[0])) << 8 |
+                 static_cast<std::uint32_t>(static_cast<unsigned char>(pair[1])) << 16;
     int len = 1 + (whole >= 10) + (whole >= 100);  // whole >= 1: so is the mantissa
-    std::memcpy(out, three + 3 - len, 3);
+    three >>= 8 * (3 - len);
+    for (int i = 0; i < 3; ++i)
+        out[i] = static_cast<char>(three >> (8 * i));
     out += len;
     if (dec == 0) return out;
     *out++ = '.';
