@@ -20,6 +20,7 @@
 #include "runtime/fp/fpenv.h"
 #include "runtime/num/realscan.h"
 #include "runtime/num/realtext.h"
+#include "runtime/num/xreal.h"
 
 #ifdef SINEBAR_HAVE_MPFR
 #include <mpfr.h>
@@ -74,10 +75,24 @@ TEST(eng_ten, log_steps_are_where_the_correctly_rounded_log10_steps) {
 #endif
 }
 
+// a * b in the extended format, stored as a double or, when single, a float: by the x87
+// unit where long double is its format, else by the runtime's general product (held
+// against the x87 unit by the extended reals' own tests).
+double extended_product(double a, double b, bool single) {
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+    long double p = static_cast<long double>(a) * static_cast<long double>(b);
+    return single ? static_cast<double>(static_cast<float>(p)) : static_cast<double>(p);
+#else
+    int kind = 0;
+    rt_xreal p = rt_xmulq(rt_xof(a), rt_xof(b), &kind);
+    return single ? static_cast<double>(rt_xtofloatq(p, &kind)) : rt_xtodoubleq(p, &kind);
+#endif
+}
+
 // The stage's mantissa made as its steps read, on the host: the floor as the greatest k
 // whose log step a reaches, found by search from the host's log10, the product in the
-// x87 extended format (long double) stored as v's type, the steps by ten in v's type.
-// Returns the signed mantissa; the exponent into *exponent.
+// extended format stored as v's type, the steps by ten in v's type. Returns the signed
+// mantissa; the exponent into *exponent.
 double reference_split(double v, bool single, int* exponent) {
     if (v == 0) {
         *exponent = 0;
@@ -86,7 +101,7 @@ double reference_split(double v, bool single, int* exponent) {
     double a = std::fabs(v);
     int lift = 0;
     if (a < DBL_MIN) {
-        a = static_cast<double>(static_cast<long double>(a) * 1e18L);
+        a = extended_product(a, 1e18, false);
         lift = 18;
     }
     int k = std::min(static_cast<int>(std::floor(std::log10(a))) + 1, ENG_TEN_MAX);
@@ -94,8 +109,7 @@ double reference_split(double v, bool single, int* exponent) {
         --k;
     while (k < ENG_TEN_MAX && a >= eng_log_step(k + 1))
         ++k;
-    long double p = static_cast<long double>(a) * static_cast<long double>(eng_ten(-k));
-    double m = single ? static_cast<double>(static_cast<float>(p)) : static_cast<double>(p);
+    double m = extended_product(a, eng_ten(-k), single);
     while (k % 3 != 0 || m < 1) {
         m = single ? static_cast<double>(static_cast<float>(m) * 10.0f) : m * 10.0;
         --k;
@@ -166,7 +180,7 @@ class eng_split_values : public testing::TestWithParam<bool> {};
 TEST_P(eng_split_values, follow_the_stage_made_on_the_host) {
     bool single = GetParam();
     rt_fpsave save;
-    rt_fphold(&save);  // the host's arithmetic below meets denormals and the x87 unit
+    rt_fphold(&save);  // the host's arithmetic below meets denormals
     int failures = 0;
     for (double v : edge_values(single)) {
         for (double s : {v, -v}) {
