@@ -307,30 +307,9 @@ namespace {
 // otherwise. (A template, so that each use is compiled with its format's constants.)
 template <format F>
 bool quickproduct(std::uint64_t a, std::uint64_t b, std::uint64_t* sig, int* e) {
-    constexpr int p = F.p;
     int ea = rt_dfield(a), eb = rt_dfield(b);
     if (ea == 0 || ea == RT_DBL_EMAX || eb == 0 || eb == RT_DBL_EMAX) return false;
-    rt_u128 x = rt_mul64(a << 11 | TOP, b << 11 | TOP);
-    // Without branches on the value's bits, which random values would mispredict: the
-    // product normalised to hi:lo (a product below 2 shifted by one), then rounded.
-    std::uint64_t below2 = (x.hi >> 63) ^ 1;
-    int shift = static_cast<int>(below2);
-    std::uint64_t hi = x.hi << shift | (x.lo >> 63 & below2);
-    std::uint64_t lo = x.lo << shift;
-    int ex = ea + eb - 2 * RT_DBL_BIAS + 1 - shift;
-    // To 64 bits. All ones that round up (a product just below 2, such as
-    // (1 + 2^-52)(2 - 2^-51)) wrap to zero: the value is the next power of two.
-    std::uint64_t m = hi + ((lo >> 63) & (static_cast<std::uint64_t>((lo << 1) != 0) | (hi & 1)));
-    std::uint64_t wrapped = static_cast<std::uint64_t>(m < hi);
-    m |= wrapped << 63;
-    ex += static_cast<int>(wrapped);
-    // Then to p bits; a carry out of them makes the next power of two.
-    int drop = 64 - p;
-    std::uint64_t s = m >> drop, rest = m & ((1ull << drop) - 1), half = 1ull << (drop - 1);
-    s += static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & s);
-    std::uint64_t carry = s >> p;
-    *sig = s >> carry;
-    *e = ex + static_cast<int>(carry);
+    *e = rt_xmulsig<F.p>(a, b, sig);
     return *e >= 1 - F.bias && *e <= F.bias;
 }
 

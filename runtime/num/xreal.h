@@ -26,6 +26,8 @@
 #include <cstdint>
 
 #include "runtime/fp/fpenv.h"
+#include "runtime/num/fpbits.h"
+#include "runtime/num/wide.h"
 
 struct rt_xreal {
     std::uint64_t m;   // significand, the integer bit at bit 63 (0 in a zero or a denormal)
@@ -51,6 +53,40 @@ float rt_xtofloatq(rt_xreal x, int* kind);
 // and the result are normal.
 double rt_xmuldq(double a, double b, int* kind);
 float rt_xmulfq(double a, double b, int* kind);
+
+// The core of those products where both operands are normal doubles (bits a and b, the
+// signs ignored): the exact product of their magnitudes rounded to the extended format's
+// 64 bits and then to P bits (53 for a double, 24 for a float), to nearest with ties to
+// even each time, with no range applied. The P-bit significand, top bit set, goes to
+// *sig; returned is the exponent of its top bit (value = sig * 2^(result - P + 1)).
+// Inline, for callers that know both operands normal and the result in range.
+template <int P>
+constexpr int rt_xmulsig(std::uint64_t a, std::uint64_t b, std::uint64_t* sig) {
+    static_assert(P > 1 && P < 64);
+    constexpr std::uint64_t TOP = 1ull << 63;
+    int ea = rt_dfield(a), eb = rt_dfield(b);
+    rt_u128 x = rt_mul64(a << 11 | TOP, b << 11 | TOP);
+    // Without branches on the value's bits, which random values would mispredict: the
+    // product normalised to hi:lo (a product below 2 shifted by one), then rounded.
+    std::uint64_t below2 = (x.hi >> 63) ^ 1;
+    int shift = static_cast<int>(below2);
+    std::uint64_t hi = x.hi << shift | (x.lo >> 63 & below2);
+    std::uint64_t lo = x.lo << shift;
+    int ex = ea + eb - 2 * RT_DBL_BIAS + 1 - shift;
+    // To 64 bits. All ones that round up (a product just below 2, such as
+    // (1 + 2^-52)(2 - 2^-51)) wrap to zero: the value is the next power of two.
+    std::uint64_t m = hi + ((lo >> 63) & (static_cast<std::uint64_t>((lo << 1) != 0) | (hi & 1)));
+    std::uint64_t wrapped = static_cast<std::uint64_t>(m < hi);
+    m |= wrapped << 63;
+    ex += static_cast<int>(wrapped);
+    // Then to P bits; a carry out of them makes the next power of two.
+    constexpr int DROP = 64 - P;
+    std::uint64_t s = m >> DROP, rest = m & ((1ull << DROP) - 1), half = 1ull << (DROP - 1);
+    s += static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & s);
+    std::uint64_t carry = s >> P;
+    *sig = s >> carry;
+    return ex + static_cast<int>(carry);
+}
 
 // The stopping form of the quiet operation Q: Q's result, or the floating-point stop of
 // the kind Q raised. rt_xstop<rt_xdivq>(a, b) is a / b, stop included.
