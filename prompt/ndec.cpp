@@ -140,6 +140,25 @@ int ndec_double(const rt_digits& f, bool neg, double v, char letter, ndec_kept* 
     // tolerance only where the dropped digits down to that place are all 0 or all 9: the
     // trials start at the run of them in front of it.
     int K = DIGITS - std::max(TOL_EXP - f.e, 0);
+    if (f.e < TOL_EXP) {
+        // A form that ends in a run of z >= 7 - e zeros, k = 16 - z digits before it: the
+        // text of every count showing fewer than k digits drops a part of the form whose
+        // last digit other than 0 stands at the run's place, so it lies at least 10^z
+        // units from it, beyond the tolerance 10^(6 - e) and the margin; one showing k or
+        // more drops zeros alone and is the form, within the tolerance less the margin
+        // (10 units or more). The answer is the first count that shows k digits; the
+        // trials below find the same.
+        int z = ndec_zeros(f.m);
+        if (z >= TOL_EXP + 1 - f.e) {
+            int n = std::max(count_showing(letter, f.e, DIGITS - z), 0);
+            if (n >= NDEC_TRIALS) return NDEC_MAX;
+            if (kept) {
+                int k = digits_shown(letter, f.e, n);
+                *kept = ndec_kept{k, ndec_divpow10(f.m, DIGITS - k)};
+            }
+            return n;
+        }
+    }
     if (K >= 2) {
         // The first K - 1 digits; a run of 9s at their end is counted as the run of 0s
         // that adding 1 makes of it.

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "prompt/divpow10.h"
 #include "prompt/prompt.h"
+#include "runtime/fmt/format.h"
+#include "runtime/fp/fpenv.h"
+#include "runtime/num/realscan.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -57,11 +62,65 @@ const ndec_case NDEC_CASES[] = {
     {hold(0x1.262268094b24cp+3), "le", 9},
     {hold(-0x1.0872b0214e0cp+3), "lg", NDEC_MAX},
     {hold(0x1.93dd97b1733b4p-4), "lg", 3},
+    // a form ending in a run of zeros past the tolerance's place (7 - e of them or more)
+    // takes the first count that shows the digits in front of the run; one run shorter
+    // goes through the trials
+    {hold(1.23456789), "lf", 8},       // e 0, a run of 7
+    {hold(1.234567891), "lf", 9},      // a run of 6
+    {hold(123456.78), "lf", 2},        // e 5, a run of 8
+    {hold(123456.78901234), "lf", 8},  // a run of 2, the least at e 5
+    {hold(123456.789012345), "lf", 9},
+    {hold(123456.78901234), "le", NDEC_MAX},  // 14 digits: no count shows them
+    {hold(123456.78901234), "lg", NDEC_MAX},
+    {hold(1234567.5), "lf", 1},  // e 6: the tolerance is one unit, the trials decide
+    {hold(0.001234), "lf", 6},
+    {hold(-0.001234), "le", 3},
+    {hold(0.001234), "lg", 4},
+    {hold(5.0), "lg", 0},  // one digit: the count 0 shows it
+    {hold(50000.0), "le", 0},
+    {hold(-250000.0), "lg", 2},
 };
 
 TEST(ndec, fewest_decimals_table) {
     for (const ndec_case& c : NDEC_CASES)
         EXPECT_EQ(c.want, ndec(static_cast<const void*>(c.value.bytes), c.fmt)) << c.fmt;
+}
+
+// ndec against its definition, the first count whose text (the runtime's own rendering)
+// reads back (the runtime's own scan) within NDEC_EPS, for short decimals of every
+// exponent from -9 to 6 whose forms end in runs of zeros on both sides of 7 - e, under
+// each letter.
+int by_definition(double v, char letter) {
+    rt_fpcall fp;
+    for (int n = 0; n < NDEC_MAX; ++n) {
+        char form[8] = {'%', '.', static_cast<char>('0' + n), 'l', letter, 0};
+        char text[600];
+        rt_snprintf(text, sizeof text, form, rt_real(v));
+        double back;
+        const char* end;
+        rt_strtoreal(text, &back, &end);
+        if (std::fabs(v - back) < NDEC_EPS) return n;
+    }
+    return NDEC_MAX;
+}
+
+TEST(ndec, runs_of_zeros_against_the_definition) {
+    for (int e = -9; e <= 6; ++e)
+        for (int digits = 1; digits <= 16; ++digits)
+            for (long long lead : {1LL, 7LL, 9LL}) {
+                // lead, then digits - 1 more, the last of them 1: a run of 16 - digits
+                long long m = lead;
+                for (int i = 1; i < digits; ++i)
+                    m = m * 10 + (i + 1 == digits ? 1 : (i * 7) % 10);
+                char text[64];
+                std::snprintf(text, sizeof text, "%lldE%d", m, e - digits + 1);
+                double v = std::strtod(text, nullptr);
+                for (char letter : {'f', 'e', 'g'}) {
+                    const char code[] = {'l', letter, 0};
+                    EXPECT_EQ(by_definition(v, letter), ndec(static_cast<const void*>(&v), code))
+                        << text << ' ' << code;
+                }
+            }
 }
 
 // The division by a power of ten where it is closest to going wrong: at k * 10^j - 1, the
